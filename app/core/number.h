@@ -1,0 +1,64 @@
+#pragma once
+// A coordinate or measure that remembers whether it is a whole number from a
+// click (written "100" to the project file) or a computed value (written
+// "100.0"). Arithmetic happens in doubles through the implicit conversion;
+// only copying and whole-step moves keep the integral kind.
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace trevanox {
+
+class Num {
+public:
+    constexpr Num() = default;  // the integer 0
+    template <typename I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    constexpr Num(I value) : value_(static_cast<double>(value)), integral_(true) {}
+    constexpr Num(double value) : value_(value), integral_(false) {}
+
+    // A whole number held as an integer when `value` has no fraction.
+    static Num whole_if_integral(double value)
+    {
+        Num n(value);
+        n.integral_ = std::isfinite(value) && value == std::trunc(value);
+        return n;
+    }
+
+    constexpr operator double() const { return value_; }
+    constexpr double value() const { return value_; }
+    constexpr bool is_integer() const { return integral_; }
+
+    // Sum that stays an integer when both parts are integers (arrow-key moves).
+    friend constexpr Num shifted(Num a, Num b)
+    {
+        Num r(a.value_ + b.value_);
+        r.integral_ = a.integral_ && b.integral_;
+        return r;
+    }
+
+    friend constexpr bool same_kind_and_value(Num a, Num b)
+    {
+        return a.integral_ == b.integral_ && a.value_ == b.value_;
+    }
+
+private:
+    double value_ = 0.0;
+    bool integral_ = true;
+};
+
+// Image point [x, y]; x to the right, y downwards.
+struct Point {
+    Num x;
+    Num y;
+};
+
+using PointList = std::vector<Point>;
+
+inline double distance(const Point& a, const Point& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+}  // namespace trevanox

@@ -1,0 +1,59 @@
+#pragma once
+// The one seam through which the window opens message boxes, file dialogs and
+// modal dialogs. The default host shows the real Qt dialogs; tests install a
+// scripted host that answers deterministically (a modal box would block an
+// offscreen test forever).
+
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace trevanox {
+
+enum class BoxKind { Critical, Warning, Question, Information };
+
+class DialogHost {
+public:
+    virtual ~DialogHost() = default;
+
+    // Shows a message box; returns the button that closed it (Cancel or the
+    // escape button when it was closed otherwise).
+    virtual QMessageBox::StandardButton show_box(BoxKind kind, QWidget* parent, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
+
+    // Runs a prepared modal dialog and returns its result (QDialog::Accepted or Rejected).
+    virtual int exec_dialog(QDialog& dialog) = 0;
+
+    // The toolkit's open and save file dialogs; an empty text means cancelled.
+    virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter) = 0;
+    virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter) = 0;
+
+    // Convenience wrappers.
+    void critical(QWidget* parent, const QString& title, const QString& text)
+    {
+        show_box(BoxKind::Critical, parent, title, text);
+    }
+    void warning(QWidget* parent, const QString& title, const QString& text)
+    {
+        show_box(BoxKind::Warning, parent, title, text);
+    }
+};
+
+// Shows the real dialogs.
+class QtDialogHost : public DialogHost {
+public:
+    QMessageBox::StandardButton show_box(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons) override;
+    int exec_dialog(QDialog& dialog) override;
+    QString open_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                           const QString& filter) override;
+    QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                           const QString& filter) override;
+};
+
+}  // namespace trevanox

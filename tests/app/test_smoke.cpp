@@ -1,0 +1,7 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+TEST(Smoke, ApplicationRunsOffscreen)
+{
+    EXPECT_NE(QApplication::instance(), nullptr);
+}
