@@ -1,0 +1,133 @@
+#pragma once
+// Layers and the drawing elements traced on them: line, rectangle, polygon,
+// circle, arc and path. Coordinates are pixels of the active rectified image,
+// x to the right, y downwards. Angles are degrees, counter-clockwise as seen
+// on screen: the angle of (x, y) about (cx, cy) is atan2(-(y - cy), x - cx).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core/matx.hpp>
+
+#include "core/json_values.h"
+#include "core/number.h"
+
+namespace trevanox {
+
+using Homography = cv::Matx33d;
+
+// A fresh random version-4 UUID in its 36-character text form.
+std::string new_uuid();
+
+struct Layer {
+    std::string id;  // a fresh UUID when constructed or read empty
+    std::string name;
+    std::string color = "#808080";
+    bool visible = true;
+    bool locked = false;
+
+    Layer() : id(new_uuid()) {}
+    Layer(std::string id_, std::string name_, std::string color_ = "#808080", bool visible_ = true,
+          bool locked_ = false);
+
+    Json to_dict() const;
+    static Layer from_dict(const Json& d);  // never fails on missing keys
+};
+
+struct BoundingBox {
+    double x_min, y_min, x_max, y_max;
+};
+
+struct Handle {
+    double x, y;
+};
+
+// Raised by DrawingElement::from_dict for a "type" that names no element
+// type; the drawing reader skips such entries.
+class UnknownElementType : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DrawingElement {
+public:
+    std::string id;        // a fresh UUID when constructed or read empty
+    std::string layer_id;  // never checked against the drawing's layers
+
+    explicit DrawingElement(std::string id_ = {}, std::string layer_id_ = {});
+    virtual ~DrawingElement() = default;
+
+    virtual std::string element_type() const = 0;
+    virtual Json to_dict() const = 0;
+    virtual bool hit_test(double px, double py, double tolerance = 5.0) const = 0;
+    virtual void translate(Num dx, Num dy) = 0;
+    virtual BoundingBox bounding_box() const = 0;
+    virtual std::vector<Handle> get_handles() const = 0;
+    // Index of the first handle within `tolerance` (Euclidean), -1 for none.
+    virtual int hit_test_handle(double px, double py, double tolerance = 8.0) const;
+    virtual void move_handle(int index, Num new_x, Num new_y) = 0;
+    virtual void apply_homography(const Homography& h) = 0;
+    virtual std::shared_ptr<DrawingElement> clone() const = 0;
+
+    // Builds the element that d["type"] names; UnknownElementType for any
+    // other type text, FormatError for values of the wrong kind.
+    static std::shared_ptr<DrawingElement> from_dict(const Json& d);
+
+protected:
+    Json common_dict() const;  // "type", "id", "layer_id"
+};
+
+class LineElement : public DrawingElement {
+public:
+    Num x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    // ... operations as in the base class
+};
+
+class RectangleElement : public DrawingElement {
+public:
+    Num x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // opposite corners, in any order
+};
+
+class PolygonElement : public DrawingElement {
+public:
+    PointList points;  // closed implicitly from the last point to the first
+};
+
+class CircleElement : public DrawingElement {
+public:
+    Num cx = 0.0, cy = 0.0, radius = 0.0;
+};
+
+class ArcElement : public DrawingElement {
+public:
+    Num cx = 0.0, cy = 0.0, radius = 0.0, start_angle = 0.0, span_angle = 90.0;
+};
+
+// One path segment: [x, y] (straight) or [x, y, bulge], copied whole.
+using PathSegment = std::vector<Num>;
+
+class PathElement : public DrawingElement {
+public:
+    Num start_x = 0.0, start_y = 0.0;
+    std::vector<PathSegment> segments;
+    bool closed = true;
+
+    struct SegmentRecord {
+        double x1, y1, x2, y2, bulge;
+    };
+    std::vector<Handle> _all_vertices() const;
+    std::vector<SegmentRecord> _segment_pairs() const;
+};
+
+struct ArcGeometry {
+    double cx, cy, radius, start_angle, span_angle;
+};
+
+double _point_to_line_distance(double px, double py, double x1, double y1, double x2, double y2);
+Handle _arc_midpoint(double x1, double y1, double x2, double y2, double bulge);
+double _bulge_from_midpoint(double x1, double y1, double x2, double y2, double mx, double my);
+std::optional<ArcGeometry> _arc_geometry(double x1, double y1, double x2, double y2, double bulge);
+
+}  // namespace trevanox

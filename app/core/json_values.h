@@ -1,0 +1,41 @@
+#pragma once
+// Reading and writing the values of the project file: numbers keep their kind
+// (integer or double), points are [x, y] arrays. A value of the wrong kind
+// raises FormatError with a description that names the offending member.
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "core/number.h"
+
+namespace trevanox {
+
+using Json = nlohmann::ordered_json;
+
+// A project file or drawing that cannot be read as it stands.
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Json to_json(Num value);
+Json to_json(const Point& point);
+Json to_json(const PointList& points);
+
+// `what` names the value in the error text, e.g. "\"reference_points_px\"".
+Num num_from_json(const Json& value, const std::string& what);
+Point point_from_json(const Json& value, const std::string& what);
+PointList points_from_json(const Json& value, const std::string& what);
+std::string string_from_json(const Json& value, const std::string& what);
+bool bool_from_json(const Json& value, const std::string& what);
+
+// Member `key` of object `object`, or `fallback` when the key is missing.
+Num num_member(const Json& object, const char* key, Num fallback);
+std::string string_member(const Json& object, const char* key, const std::string& fallback);
+bool bool_member(const Json& object, const char* key, bool fallback);
+
+// The JSON type name used in error texts ("Text", "Zahl", "Liste" ...).
+std::string json_kind_name(const Json& value);
+
+}  // namespace trevanox

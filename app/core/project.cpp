@@ -1,0 +1,99 @@
+#include "core/project.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <opencv2/imgcodecs.hpp>
+
+#include "core/format.h"
+
+namespace trevanox {
+
+Json Measurement::to_dict() const
+{
+    Json d = Json::object();
+    d["label"] = label;
+    d["points"] = to_json(points);
+    d["dist_px"] = round_to(dist_px, 1);
+    d["dist_m"] = round_to(dist_m, 4);
+    d["dist_cm"] = round_to(dist_cm, 2);
+    return d;
+}
+
+Measurement Measurement::from_dict(const Json& d)
+{
+    if (!d.is_object())
+        throw FormatError("Messung: Objekt erwartet, " + json_kind_name(d) + " gefunden");
+    Measurement m;
+    m.label = string_member(d, "label", "");
+    if (const auto it = d.find("points"); it != d.end())
+        m.points = points_from_json(*it, "Messung \"points\"");
+    m.dist_px = num_member(d, "dist_px", Num(0));
+    m.dist_m = num_member(d, "dist_m", Num(0));
+    m.dist_cm = num_member(d, "dist_cm", Num(0));
+    return m;
+}
+
+std::optional<Project> Project::from_image(const std::string& path)
+{
+    cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
+    if (image.empty())
+        return std::nullopt;
+    Project project;
+    project.source_image = std::move(image);
+    const QFileInfo info(QString::fromStdString(path));
+    QString absolute = info.canonicalFilePath();
+    if (absolute.isEmpty())
+        absolute = QDir::cleanPath(info.absoluteFilePath());
+    project.source_image_path = QDir::toNativeSeparators(absolute).toStdString();
+    return project;
+}
+
+double Project::ppm_v() const
+{
+    if (is_anisotropic() && pixels_per_meter_v > 0)
+        return pixels_per_meter_v;
+    return pixels_per_meter;
+}
+
+std::optional<std::pair<double, double>> Project::facade_size_m() const
+{
+    const cv::Mat& image = active_image();
+    if (image.empty() || pixels_per_meter <= 0)
+        return std::nullopt;
+    return std::make_pair(image.cols / pixels_per_meter, image.rows / ppm_v());
+}
+
+const Measurement& Project::add_measurement(const std::string& label, const PointList& points,
+                                            double ppm, std::optional<double> ppm_vertical)
+{
+    const Point& p1 = points.at(0);
+    const Point& p2 = points.at(1);
+    Measurement m;
+    m.label = label;
+    m.points = {p1, p2};
+    m.dist_px = distance(p1, p2);
+    if (ppm_vertical && *ppm_vertical != ppm) {
+        const double dx = ppm > 0 ? (p2.x - p1.x) / ppm : 0.0;
+        const double dy = *ppm_vertical > 0 ? (p2.y - p1.y) / *ppm_vertical : 0.0;
+        m.dist_m = ppm > 0 ? std::sqrt(dx * dx + dy * dy) : 0.0;
+    } else {
+        m.dist_m = ppm > 0 ? m.dist_px / ppm : 0.0;
+    }
+    m.dist_cm = m.dist_m * 100;
+    measurements.push_back(std::move(m));
+    is_modified = true;
+    return measurements.back();
+}
+
+std::optional<Measurement> Project::remove_measurement(int index)
+{
+    if (index < 0 || index >= static_cast<int>(measurements.size()))
+        return std::nullopt;
+    Measurement removed = std::move(measurements[index]);
+    measurements.erase(measurements.begin() + index);
+    is_modified = true;
+    return removed;
+}
+
+}  // namespace trevanox
