@@ -1,0 +1,179 @@
+#pragma once
+// The main window: owns the open project, the source and rectified views and
+// the side panels, and routes every input by the current interaction mode.
+// Its implementation is split by concern over the main_window_*.cpp files.
+
+#include <QColor>
+#include <QMainWindow>
+#include <QSettings>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "core/number.h"
+#include "core/project.h"
+#include "dialog_host.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace trevanox {
+
+class ImageViewport;
+class LayersPanel;
+class MeasurementsPanel;
+class PropertiesPanel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Interaction modes.
+    static constexpr const char* MODE_IDLE = "idle";
+    static constexpr const char* MODE_CORNERS = "corners";
+    static constexpr const char* MODE_CROP = "crop";
+    static constexpr const char* MODE_REFERENCE = "reference";
+    static constexpr const char* MODE_REFERENCE_V = "reference_v";
+    static constexpr const char* MODE_MEASURE = "measure";
+    static constexpr const char* MODE_SELECT = "select";
+    static constexpr const char* MODE_DRAW_LINE = "draw_line";
+    static constexpr const char* MODE_DRAW_RECT = "draw_rect";
+    static constexpr const char* MODE_DRAW_POLYGON = "draw_polygon";
+    static constexpr const char* MODE_DRAW_CIRCLE = "draw_circle";
+    static constexpr const char* MODE_DRAW_ARC = "draw_arc";
+    static constexpr const char* MODE_DRAW_PATH_PRESET = "draw_path_preset";
+    static constexpr const char* MODE_ADJUST_CORNERS = "adjust_corners";
+    static constexpr const char* MODE_ADJUST_REFERENCE = "adjust_reference";
+
+    // Colours of the annotations.
+    static const std::array<QColor, 4> COLORS_CORNERS;
+    static const std::array<QString, 4> CORNER_LABELS;
+    static const QColor COLOR_REFERENCE;
+    static const QColor COLOR_REFERENCE_V;
+    static const QColor COLOR_CROP;
+    static const QColor COLOR_MEASURE_ACTIVE;
+    static const QColor COLOR_MEASURE_SAVED;
+
+    static constexpr int MAX_RECENT = 10;
+
+    explicit MainWindow(std::unique_ptr<DialogHost> dialogs = nullptr);
+    ~MainWindow() override;
+
+    // The seam for message boxes and dialogs; tests install a scripted one.
+    void set_dialog_host(std::unique_ptr<DialogHost> dialogs);
+    DialogHost& dialogs() { return *dialogs_; }
+
+    void open_file();
+    void load_file(const QString& path);
+
+    // State, public so that tests and the window's parts read it directly.
+    std::unique_ptr<Project> project;
+    QString mode = MODE_IDLE;
+    std::optional<QString> output_path;
+    PointList _temp_points;
+    std::optional<std::string> _selected_element_id;
+    std::optional<std::pair<std::string, int>> _dragging_handle;
+    std::optional<int> _dragging_corner;
+    std::optional<PointList> _backup_corners;
+    std::optional<std::pair<char, int>> _dragging_ref_point;  // axis 'h' or 'v', point index
+    std::optional<PointList> _backup_reference_points;
+    std::optional<PointList> _backup_reference_points_v;
+    bool _reused_h_calibration = false;
+    QSettings settings;
+
+    // Widgets.
+    ImageViewport* source_viewport = nullptr;
+    ImageViewport* rectified_viewport = nullptr;
+    QSplitter* main_splitter = nullptr;
+    QSplitter* viewport_splitter = nullptr;
+    QSplitter* right_panel = nullptr;
+    QWidget* properties_panel = nullptr;
+    QWidget* layers_panel = nullptr;
+    QWidget* measurements_panel = nullptr;
+
+    // Actions and menus.
+    QAction* act_open = nullptr;
+    QAction* act_save = nullptr;
+    QAction* act_save_as = nullptr;
+    QAction* act_quit = nullptr;
+    QAction* act_undo = nullptr;
+    QAction* act_reset = nullptr;
+    QAction* act_adjust_corners = nullptr;
+    QAction* act_adjust_reference = nullptr;
+    QAction* act_crop = nullptr;
+    QAction* act_calibrate = nullptr;
+    QAction* act_measure = nullptr;
+    QAction* act_grid = nullptr;
+    QAction* act_about = nullptr;
+    QMenu* recent_menu = nullptr;
+    QToolButton* recent_tool_btn = nullptr;
+    QLabel* mode_label = nullptr;
+    QToolBar* draw_toolbar = nullptr;
+    QActionGroup* draw_action_group = nullptr;
+    QAction* act_select = nullptr;
+    QAction* act_draw_line = nullptr;
+    QAction* act_draw_rect = nullptr;
+    QAction* act_draw_polygon = nullptr;
+    QAction* act_draw_circle = nullptr;
+    QAction* act_draw_arc = nullptr;
+    QToolButton* preset_tool_btn = nullptr;
+
+    // Refreshes.
+    void _update_all();
+    void _update_ui();
+    void _update_mode_label();
+    void _update_source_overlays();
+    void _update_rectified_overlays();
+    void _update_drawing_overlays();
+    ImageViewport* _focused_viewport() const;
+
+    // Modes.
+    void _set_mode(const QString& new_mode, const QString& message = {});
+    void _cancel_mode();
+    void _confirm_action();
+    void _undo();
+    void _reset();
+
+    // Viewport input.
+    void _on_source_click(int x, int y);
+    void _on_source_mouse_move(int x, int y);
+    void _on_source_mouse_release(int x, int y);
+    void _on_rectified_click(int x, int y);
+    void _on_rectified_right_click(int x, int y);
+    void _on_rectified_mouse_move(int x, int y);
+    void _on_rectified_mouse_release(int x, int y);
+    void _on_rectified_double_click(int x, int y);
+
+    // Rectification.
+    void _perform_rectification();
+
+    // Selection and keyboard moves.
+    bool _try_move_selected(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _setup_ui();
+    void _setup_menu();
+    void _setup_toolbar();
+    void _setup_drawing_toolbar();
+    void _setup_shortcuts();
+    void _load_new_image(const QString& path);
+    void _show_about();
+    void _set_highlight_for_mode();
+    void _show_status(const QString& text);
+    QString _coordinate_status(int x, int y) const;
+
+    std::unique_ptr<DialogHost> dialogs_;
+};
+
+}  // namespace trevanox

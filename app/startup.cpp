@@ -1,0 +1,60 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+
+namespace trevanox {
+
+QString installation_dir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString resolve_path(const QStringList& parts)
+{
+    QString path = installation_dir();
+    for (const QString& part : parts)
+        path = QDir(path).filePath(part);
+    return path;
+}
+
+SplashLayout splash_layout(QSize icon_size)
+{
+    constexpr int margin = 16;
+    constexpr int text_height = 60;
+    const int w = icon_size.width() + 2 * margin;
+    const int h = margin + icon_size.height() + margin + text_height + margin;
+    SplashLayout layout;
+    layout.picture = QSize(w, h);
+    layout.icon_pos = QPoint((w - icon_size.width()) / 2, margin);
+    layout.text_rect = QRect(0, icon_size.height() + 2 * margin, w, text_height);
+    return layout;
+}
+
+QPixmap build_splash_pixmap(const QPixmap& icon, const QString& version)
+{
+    const SplashLayout layout = splash_layout(icon.size());
+    QPixmap picture(layout.picture);
+    picture.fill(QColor("#2b2b2b"));
+    QPainter painter(&picture);
+    painter.drawPixmap(layout.icon_pos, icon);
+    painter.setPen(QColor("white"));
+    QFont font = QApplication::font();
+    font.setPointSize(14);
+    painter.setFont(font);
+    painter.drawText(layout.text_rect, Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("Trevanox v%1\nWird geladen...").arg(version));
+    painter.end();
+    return picture;
+}
+
+std::optional<QString> command_line_path(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith('-'))
+            return arguments[i];
+    return std::nullopt;
+}
+
+}  // namespace trevanox

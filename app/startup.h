@@ -1,0 +1,35 @@
+#pragma once
+// Start-up helpers: where the program's files live, the splash picture and
+// the command-line rule.
+
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace trevanox {
+
+// The folder that holds the program's executable; icons/ and resources/ lie beside it.
+QString installation_dir();
+// Joins path parts to the installation folder, e.g. resolve_path({"icons", "icon.png"}).
+QString resolve_path(const QStringList& parts);
+
+// Geometry of the splash picture for an icon of the given size: 16-pixel
+// margins, the icon centred at the top, a 60-pixel text band below it.
+struct SplashLayout {
+    QSize picture;
+    QPoint icon_pos;
+    QRect text_rect;
+};
+SplashLayout splash_layout(QSize icon_size);
+
+// The splash picture: icon on "#2b2b2b" with "Trevanox v{version}" and
+// "Wird geladen..." in white below it.
+QPixmap build_splash_pixmap(const QPixmap& icon, const QString& version);
+
+// The path to open from the command line: of the arguments after the program
+// name, the first that does not begin with "-"; absent when there is none.
+std::optional<QString> command_line_path(const QStringList& arguments);
+
+}  // namespace trevanox
