@@ -141,7 +141,7 @@ std::optional<double> _estimate_aspect_ratio(const OrderedCorners& corners, cv::
     // The rectangle's plane holds both vanishing directions. Lift the corners
     // along their viewing rays onto that plane (at an arbitrary distance) and
     // measure the sides there.
-    const cv::Vec3d normal = viewing_ray(*vh, cx, cy, f).cross(viewing_ray(*vv, cx, cy, f));
+    const cv::Vec3d normal = cross(viewing_ray(*vh, cx, cy, f), viewing_ray(*vv, cx, cy, f));
     std::array<cv::Vec3d, 4> lifted;
     double first_side = 0.0;
     for (std::size_t i = 0; i < corners.size(); ++i) {

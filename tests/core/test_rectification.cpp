@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -75,14 +74,9 @@ PointList project_rectangle(const Homography& cam, double width, double height)
     return out;
 }
 
-OrderedCorners ordered_of(const PointList& p)
-{
-    return order_points(p);
-}
-
 // A strong perspective: a rectangle 30 pixels wide at the bottom row whose
 // sides meet one pixel above the photograph. The vanishing line runs just
-// above the top row, which is stretched about as often as the photo is tall.
+// above the top row, which is stretched about as many times as the photo has rows.
 PointList steep_trapezoid(cv::Size photo)
 {
     const double h = photo.height;
@@ -140,7 +134,7 @@ TEST(LineIntersection, MeetingAndParallelLines)
 TEST(Rectification, AxisAlignedRectangleKeepsItsPlainSizeAndLandsAtTheOffset)
 {
     const cv::Mat photo(600, 800, CV_8UC3, cv::Scalar(10, 80, 160));
-    const OrderedCorners o = ordered_of(kExampleAxisAligned);
+    const OrderedCorners o = order_points(kExampleAxisAligned);
     EXPECT_FALSE(_estimate_aspect_ratio(o, photo.size()));  // both pairs of sides parallel
     EXPECT_EQ(compute_output_size(o), cv::Size(400, 200));
     EXPECT_EQ(compute_output_size(o, photo.size()), cv::Size(400, 200));
@@ -162,7 +156,7 @@ TEST(Rectification, AxisAlignedRectangleKeepsItsPlainSizeAndLandsAtTheOffset)
 TEST(Rectification, TiltedRectangleTakesItsRatioFromTheVanishingPoints)
 {
     const cv::Size photo(1000, 800);
-    const OrderedCorners o = ordered_of(kExampleTilted);
+    const OrderedCorners o = order_points(kExampleTilted);
     EXPECT_EQ(compute_output_size(o), cv::Size(522, 500));
 
     // Focal length from the two vanishing points.
@@ -216,7 +210,7 @@ TEST(Rectification, EstimatesOutsideOneThirdToThreeAreIgnored)
         bool used;
     } cases[] = {{4.0, 1.0, false}, {1.0, 4.0, false}, {3.3, 1.0, false}, {1.6, 1.0, true}, {1.0, 2.5, true}};
     for (const auto& c : cases) {
-        const OrderedCorners o = ordered_of(project_rectangle(cam, c.width, c.height));
+        const OrderedCorners o = order_points(project_rectangle(cam, c.width, c.height));
         const auto ratio = _estimate_aspect_ratio(o, photo);
         ASSERT_TRUE(ratio) << c.width << "x" << c.height;
         EXPECT_NEAR(*ratio, c.width / c.height, 1e-3 * c.width / c.height);
@@ -258,13 +252,19 @@ TEST(Rectification, PinholeViewComesOutWithTheTrueRatio)
         const cv::Rect around = cv::Rect(cvRound(origin.x) - 20, cvRound(origin.y) - 20, ref.width + 40,
                                          ref.height + 40) &
                                 cv::Rect(0, 0, r->image.cols, r->image.rows);
-        cv::Mat gray, bright;
+        cv::Mat gray;
         cv::cvtColor(r->image(around), gray, cv::COLOR_BGR2GRAY);
+        // Extents to a fraction of a pixel: the lit share of the middle row
+        // and column (the edges are anti-aliased).
+        const double lit_width = cv::sum(gray.row(gray.rows / 2))[0] / 255.0;
+        const double lit_height = cv::sum(gray.col(gray.cols / 2))[0] / 255.0;
+        EXPECT_NEAR(lit_width / lit_height, true_ratio, 0.005 * true_ratio);
+        cv::Mat bright;
         cv::threshold(gray, bright, 127, 255, cv::THRESH_BINARY);
         std::vector<cv::Point> lit;
         cv::findNonZero(bright, lit);
         const cv::Rect box = cv::boundingRect(lit);
-        EXPECT_NEAR(double(box.width) / box.height, true_ratio, 0.005 * true_ratio);
+        // And it starts where the reference rectangle does.
         EXPECT_NEAR(box.x + around.x, origin.x, 1.5);
         EXPECT_NEAR(box.y + around.y, origin.y, 1.5);
     }
