@@ -180,7 +180,8 @@ public:
     static std::shared_ptr<ArcElement> _from_dict(const Json& d);
 };
 
-// One path segment: [x, y] (straight) or [x, y, bulge], copied whole.
+// One path segment: [x, y] (straight) or [x, y, bulge], copied whole; always
+// at least the two coordinates of its end point.
 using PathSegment = std::vector<Num>;
 
 // A chain of straight and arc segments from (start_x, start_y); segment i
