@@ -92,11 +92,10 @@ ZoomOverlay::ZoomOverlay(ImageViewport* viewport) : QWidget(viewport)
         button->setToolTip(tooltip);
         button->setStyleSheet(button_style);
         button->setCursor(Qt::ArrowCursor);
-        // The buttons act on their viewport: a click gives the viewport the
-        // keyboard focus (as a click into the image does), so the window's
-        // zoom shortcuts keep acting on this view.
+        // Never focused itself: the click focus passes on to the viewport, as
+        // a click into the image would, so the window's zoom shortcuts keep
+        // acting on this view.
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QPushButton::pressed, viewport, [viewport] { viewport->setFocus(Qt::MouseFocusReason); });
         return button;
     };
 

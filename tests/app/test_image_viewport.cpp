@@ -178,8 +178,12 @@ TEST_F(Viewport, ZoomStripButtonsDriveTheView)
     QTest::mouseClick(o->btn_fit, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(view.get_zoom(), 1.9);
     EXPECT_EQ(o->zoom_label->text(), "190%");
-    // The buttons never take the keyboard focus away from their view.
-    EXPECT_EQ(o->btn_in->focusPolicy(), Qt::NoFocus);
+    // A click on the strip gives its view the keyboard focus, as a click into the image does.
+    QApplication::setActiveWindow(&view);
+    view.clearFocus();
+    ASSERT_FALSE(view.hasFocus());
+    QTest::mouseClick(o->btn_in, Qt::LeftButton);
+    EXPECT_TRUE(view.hasFocus());
 }
 
 TEST_F(Viewport, ZoomStripSitsInTheLowerRightCornerAfterEveryResize)
