@@ -21,6 +21,9 @@ public:
 
     static DrawingModel create_default();  // "Fassade", "Öffnungen", "Gravuren"
 
+    // A deep copy: new layer records and new elements with the same identifiers.
+    DrawingModel clone() const;
+
     LayerPtr add_layer(const std::string& name, const std::string& color = "#808080");
     void remove_layer(const std::string& layer_id);
     LayerPtr get_layer(const std::string& layer_id) const;
@@ -30,10 +33,12 @@ public:
     ElementPtr get_element(const std::string& element_id) const;
     std::vector<ElementPtr> get_elements_for_layer(const std::string& layer_id) const;
     std::vector<ElementPtr> get_visible_elements() const;
+    // The topmost element on a visible, unlocked layer within `tolerance`.
     ElementPtr hit_test(double px, double py, double tolerance = 5.0) const;
 
     Json to_dict() const;
-    static DrawingModel from_dict(const Json& d);  // FormatError on malformed input
+    // Skips elements of unknown type; FormatError for anything else malformed.
+    static DrawingModel from_dict(const Json& d);
 };
 
 }  // namespace trevanox

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ public:
     virtual std::string element_type() const = 0;
     virtual Json to_dict() const = 0;
     virtual bool hit_test(double px, double py, double tolerance = 5.0) const = 0;
+    // Whole-step moves of integer coordinates keep them integers.
     virtual void translate(Num dx, Num dy) = 0;
     virtual BoundingBox bounding_box() const = 0;
     virtual std::vector<Handle> get_handles() const = 0;
@@ -69,6 +71,7 @@ public:
     virtual int hit_test_handle(double px, double py, double tolerance = 8.0) const;
     virtual void move_handle(int index, Num new_x, Num new_y) = 0;
     virtual void apply_homography(const Homography& h) = 0;
+    // A deep copy with the same identifier.
     virtual std::shared_ptr<DrawingElement> clone() const = 0;
 
     // Builds the element that d["type"] names; UnknownElementType for any
@@ -76,48 +79,142 @@ public:
     static std::shared_ptr<DrawingElement> from_dict(const Json& d);
 
 protected:
+    DrawingElement(const DrawingElement&) = default;
+    DrawingElement& operator=(const DrawingElement&) = default;
     Json common_dict() const;  // "type", "id", "layer_id"
 };
 
 class LineElement : public DrawingElement {
 public:
     Num x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    // ... operations as in the base class
+
+    explicit LineElement(std::string id_ = {}, std::string layer_id_ = {}, Num x1_ = 0.0, Num y1_ = 0.0,
+                         Num x2_ = 0.0, Num y2_ = 0.0);
+
+    std::string element_type() const override { return "line"; }
+    Json to_dict() const override;
+    bool hit_test(double px, double py, double tolerance = 5.0) const override;
+    void translate(Num dx, Num dy) override;
+    BoundingBox bounding_box() const override;
+    std::vector<Handle> get_handles() const override;
+    void move_handle(int index, Num new_x, Num new_y) override;
+    void apply_homography(const Homography& h) override;
+    std::shared_ptr<DrawingElement> clone() const override;
+    static std::shared_ptr<LineElement> _from_dict(const Json& d);
 };
 
 class RectangleElement : public DrawingElement {
 public:
     Num x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // opposite corners, in any order
+
+    explicit RectangleElement(std::string id_ = {}, std::string layer_id_ = {}, Num x1_ = 0.0, Num y1_ = 0.0,
+                              Num x2_ = 0.0, Num y2_ = 0.0);
+
+    std::string element_type() const override { return "rectangle"; }
+    Json to_dict() const override;
+    bool hit_test(double px, double py, double tolerance = 5.0) const override;
+    void translate(Num dx, Num dy) override;
+    BoundingBox bounding_box() const override;
+    std::vector<Handle> get_handles() const override;
+    void move_handle(int index, Num new_x, Num new_y) override;
+    void apply_homography(const Homography& h) override;
+    std::shared_ptr<DrawingElement> clone() const override;
+    static std::shared_ptr<RectangleElement> _from_dict(const Json& d);
 };
 
 class PolygonElement : public DrawingElement {
 public:
     PointList points;  // closed implicitly from the last point to the first
+
+    explicit PolygonElement(std::string id_ = {}, std::string layer_id_ = {}, PointList points_ = {});
+
+    std::string element_type() const override { return "polygon"; }
+    Json to_dict() const override;
+    bool hit_test(double px, double py, double tolerance = 5.0) const override;
+    void translate(Num dx, Num dy) override;
+    BoundingBox bounding_box() const override;
+    std::vector<Handle> get_handles() const override;
+    void move_handle(int index, Num new_x, Num new_y) override;
+    void apply_homography(const Homography& h) override;
+    std::shared_ptr<DrawingElement> clone() const override;
+    static std::shared_ptr<PolygonElement> _from_dict(const Json& d);
 };
 
 class CircleElement : public DrawingElement {
 public:
     Num cx = 0.0, cy = 0.0, radius = 0.0;
+
+    explicit CircleElement(std::string id_ = {}, std::string layer_id_ = {}, Num cx_ = 0.0, Num cy_ = 0.0,
+                           Num radius_ = 0.0);
+
+    std::string element_type() const override { return "circle"; }
+    Json to_dict() const override;
+    bool hit_test(double px, double py, double tolerance = 5.0) const override;
+    void translate(Num dx, Num dy) override;
+    BoundingBox bounding_box() const override;
+    std::vector<Handle> get_handles() const override;
+    void move_handle(int index, Num new_x, Num new_y) override;
+    void apply_homography(const Homography& h) override;
+    std::shared_ptr<DrawingElement> clone() const override;
+    static std::shared_ptr<CircleElement> _from_dict(const Json& d);
 };
 
+// Circular arc from `start_angle` over `span_angle` degrees (positive:
+// counter-clockwise as seen on screen).
 class ArcElement : public DrawingElement {
 public:
     Num cx = 0.0, cy = 0.0, radius = 0.0, start_angle = 0.0, span_angle = 90.0;
+
+    explicit ArcElement(std::string id_ = {}, std::string layer_id_ = {}, Num cx_ = 0.0, Num cy_ = 0.0,
+                        Num radius_ = 0.0, Num start_angle_ = 0.0, Num span_angle_ = 90.0);
+
+    std::string element_type() const override { return "arc"; }
+    Json to_dict() const override;
+    bool hit_test(double px, double py, double tolerance = 5.0) const override;
+    void translate(Num dx, Num dy) override;
+    BoundingBox bounding_box() const override;  // the whole circle's box
+    std::vector<Handle> get_handles() const override;  // centre, start point, end point
+    void move_handle(int index, Num new_x, Num new_y) override;
+    void apply_homography(const Homography& h) override;
+    std::shared_ptr<DrawingElement> clone() const override;
+    static std::shared_ptr<ArcElement> _from_dict(const Json& d);
 };
 
-// One path segment: [x, y] (straight) or [x, y, bulge], copied whole.
+// One path segment: [x, y] (straight) or [x, y, bulge], copied whole; always
+// at least the two coordinates of its end point.
 using PathSegment = std::vector<Num>;
 
+// A chain of straight and arc segments from (start_x, start_y); segment i
+// ends at vertex i+1. Arcs are given by their bulge (tangent of a quarter of
+// the included angle; positive runs counter-clockwise as seen on screen).
 class PathElement : public DrawingElement {
 public:
     Num start_x = 0.0, start_y = 0.0;
     std::vector<PathSegment> segments;
-    bool closed = true;
+    bool closed = true;  // a straight closing segment back to the start
+
+    explicit PathElement(std::string id_ = {}, std::string layer_id_ = {}, Num start_x_ = 0.0, Num start_y_ = 0.0,
+                         std::vector<PathSegment> segments_ = {}, bool closed_ = true);
+
+    std::string element_type() const override { return "path"; }
+    Json to_dict() const override;
+    bool hit_test(double px, double py, double tolerance = 5.0) const override;
+    void translate(Num dx, Num dy) override;
+    BoundingBox bounding_box() const override;
+    // The vertices, then one apex handle per arc segment in segment order.
+    std::vector<Handle> get_handles() const override;
+    void move_handle(int index, Num new_x, Num new_y) override;
+    void apply_homography(const Homography& h) override;
+    std::shared_ptr<DrawingElement> clone() const override;
+    static std::shared_ptr<PathElement> _from_dict(const Json& d);
 
     struct SegmentRecord {
         double x1, y1, x2, y2, bulge;
     };
+    // Vertex 0 is the start point, vertex i the end point of segment i-1.
     std::vector<Handle> _all_vertices() const;
+    // One record per segment, then the straight closing record when closed
+    // and there are at least two vertices.
     std::vector<SegmentRecord> _segment_pairs() const;
 };
 
@@ -126,8 +223,12 @@ struct ArcGeometry {
 };
 
 double _point_to_line_distance(double px, double py, double x1, double y1, double x2, double y2);
+// Apex of the arc from (x1, y1) to (x2, y2) with `bulge` (the chord midpoint
+// for a straight or degenerate segment).
 Handle _arc_midpoint(double x1, double y1, double x2, double y2, double bulge);
+// Bulge of the arc from (x1, y1) to (x2, y2) whose apex is taken from (mx, my).
 double _bulge_from_midpoint(double x1, double y1, double x2, double y2, double mx, double my);
+// Centre, radius and angles of a bulge arc; absent when straight or degenerate.
 std::optional<ArcGeometry> _arc_geometry(double x1, double y1, double x2, double y2, double bulge);
 
 }  // namespace trevanox
