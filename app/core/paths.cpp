@@ -69,6 +69,11 @@ std::string extension_of(const std::string& path)
     return dot == std::string::npos ? std::string() : path.substr(dot);
 }
 
+std::string made_absolute(const std::string& path)
+{
+    return native(QDir::cleanPath(QFileInfo(q(path)).absoluteFilePath()));
+}
+
 std::string folder_of(const std::string& path)
 {
     return native(QFileInfo(q(path)).absolutePath());

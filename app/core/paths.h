@@ -19,6 +19,9 @@ std::string with_extension(const std::string& path, const std::string& extension
 // The last extension of the file name including its dot (".png"), or empty.
 std::string extension_of(const std::string& path);
 
+// `path` made absolute against the current folder and cleaned; links are kept.
+std::string made_absolute(const std::string& path);
+
 // The folder part of `path` made absolute (not resolved).
 std::string folder_of(const std::string& path);
 
