@@ -32,6 +32,20 @@ struct Measurement {
 // Crop rectangle x1, y1, x2, y2 in pixels of the full rectified image; (x2, y2) exclusive.
 using CropRect = std::array<Num, 4>;
 
+// Outcome of Project::save. `error` is a German description when it failed.
+enum class SaveStatus { Saved, NothingToSave, Failed };
+struct SaveResult {
+    SaveStatus status = SaveStatus::Saved;
+    std::string error;
+    bool ok() const { return status == SaveStatus::Saved; }
+};
+
+// N of a "model_scale" value "1:N" of the project file: the text between the
+// first colon and the next one, a whole number with optional blanks and sign.
+// 0 for a missing colon, a non-numeric text, a number or null; FormatError for
+// a truth value, list or object.
+int model_scale_from_json(const Json& value);
+
 inline constexpr const char* CALIBRATION_ISOTROPIC = "isotropic";
 inline constexpr const char* CALIBRATION_ANISOTROPIC = "anisotropic";
 
@@ -80,6 +94,41 @@ public:
                                        double pixels_per_meter,
                                        std::optional<double> pixels_per_meter_v = std::nullopt);
     std::optional<Measurement> remove_measurement(int index);
+
+    // Writes the project file set for the image path `output_path` (P): the
+    // active image at P, the JSON beside it (P with ".json"), and, when
+    // calibrated, the SVG template (P with ".svg"). Every file goes through a
+    // temporary file and all are renamed into place together, so a failure
+    // leaves the previous files intact. On success `rectified_image_path`
+    // becomes the absolute path of P and `is_modified` false; NothingToSave
+    // (without an active image) and Failed touch neither the files nor the record.
+    SaveResult save(const std::string& output_path);
+
+    // Reads a project file (UTF-8 JSON) and the images it names. Missing keys
+    // take their defaults; an unreadable file, text that is not JSON or a value
+    // of the wrong kind raises FormatError with a German description.
+    static Project load(const std::string& json_path);
+
+    // The JSON object of the project file, with `image_path` as the absolute
+    // path of the saved image. A value that is not finite goes in as it is;
+    // write_json refuses it.
+    Json _project_dict(const std::string& image_path) const;
+
+    // The SVG template of a calibrated project with an active image (page at
+    // real or model size, the image embedded as PNG, a red frame and the two
+    // dimension texts). Throws WriteError when the sizes are not finite
+    // numbers or the image cannot be encoded.
+    std::string _svg_document() const;
+
+    // Writes `_svg_document` to `svg_path`; empty on success, else a German
+    // description of the failure.
+    std::string _save_svg(const std::string& svg_path) const;
+
+    // Writes the DXF drawing of a calibrated project to `dxf_path`, naming the
+    // saved image `image_path` as its raster reference; empty on success, else
+    // a German description of the failure. Run by `save` after the image, the
+    // JSON and the SVG are in place, when `export_dxf` is set.
+    std::string _save_dxf(const std::string& dxf_path, const std::string& image_path) const;
 };
 
 }  // namespace trevanox

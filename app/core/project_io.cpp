@@ -1,0 +1,337 @@
+// Saving a project as a set of files sharing one stem (image, JSON, SVG) and
+// reading it back from the JSON file.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <charconv>
+#include <cstring>
+#include <opencv2/imgcodecs.hpp>
+#include <optional>
+#include <vector>
+
+#include "core/file_writer.h"
+#include "core/format.h"
+#include "core/json_writer.h"
+#include "core/paths.h"
+#include "core/project.h"
+#include "core/rectification.h"
+#include "version.h"
+
+namespace trevanox {
+
+namespace {
+
+// The four corners ordered for the warp, as the doubles of their
+// single-precision values.
+Json ordered_corners_json(const PointList& corners)
+{
+    Json array = Json::array();
+    if (corners.size() != 4)
+        return array;
+    for (const cv::Point2f& p : order_points(corners))
+        array.push_back(Json::array({static_cast<double>(p.x), static_cast<double>(p.y)}));
+    return array;
+}
+
+// The active image encoded for the extension of `path`; throws WriteError
+// when no image writer knows that extension or the encoding fails.
+std::vector<uchar> encode_image(const cv::Mat& image, const std::string& path)
+{
+    const std::string extension = extension_of(path);
+    const std::string reason = "Das Bild kann nicht im Format der Dateiendung \"" + extension +
+                               "\" gespeichert werden: " + path;
+    if (extension.size() < 2)
+        throw WriteError("Der Bildpfad hat keine Dateiendung, die ein Bildformat nennt: " + path);
+    std::vector<uchar> bytes;
+    try {
+        if (!cv::imencode(extension, image, bytes, {cv::IMWRITE_PNG_COMPRESSION, 3}))
+            throw WriteError(reason);
+    } catch (const cv::Exception&) {
+        throw WriteError(reason);
+    }
+    return bytes;
+}
+
+cv::Mat read_image(const std::string& path)
+{
+    return cv::imread(QFile::encodeName(QString::fromStdString(path)).toStdString(), cv::IMREAD_COLOR);
+}
+
+const Json* find_member(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::string quoted(const char* key)
+{
+    return std::string("\"") + key + "\"";
+}
+
+// A whole decimal number with optional surrounding blanks and sign.
+std::optional<int> parse_whole_number(const std::string& text)
+{
+    const auto blank = [](char c) { return c != '\0' && std::strchr(" \t\n\r\f\v", c) != nullptr; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    const bool plus = first < last && text[first] == '+';
+    if (plus)
+        ++first;
+    if (first == last || text[first] == '+' || (plus && text[first] == '-'))
+        return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + first, text.data() + last, value);
+    if (ec != std::errc() || end != text.data() + last)
+        return std::nullopt;
+    return value;
+}
+
+// Line and column of a byte offset of `text`, for parse errors.
+std::string position_in(const std::string& text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
+}
+
+Json parse_project_file(const std::string& json_path)
+{
+    QFile file(QString::fromStdString(json_path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw FormatError("Die Datei kann nicht gelesen werden: " + json_path + " (" +
+                          file.errorString().toStdString() + ")");
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FormatError("Die Datei kann nicht gelesen werden: " + json_path + " (" +
+                          file.errorString().toStdString() + ")");
+    const std::string text = bytes.toStdString();
+    try {
+        return Json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser counts the byte at which it stopped from 1.
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        throw FormatError("Die Datei enthält kein gültiges JSON (" + position_in(text, at) + "): " + json_path);
+    } catch (const nlohmann::json::exception&) {
+        throw FormatError("Die Datei enthält kein gültiges JSON: " + json_path);
+    }
+}
+
+}  // namespace
+
+int model_scale_from_json(const Json& value)
+{
+    if (value.is_null() || value.is_number())
+        return 0;  // a bare number has no "1:" and is not taken as a scale
+    if (!value.is_string())
+        throw FormatError("\"model_scale\": Text wie \"1:160\" erwartet, " + json_kind_name(value) + " gefunden");
+    const std::string& text = value.get_ref<const std::string&>();
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return 0;
+    const std::size_t next = text.find(':', colon + 1);
+    const std::string number = text.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+    return parse_whole_number(number).value_or(0);
+}
+
+Json Project::_project_dict(const std::string& image_path) const
+{
+    const cv::Mat& image = active_image();
+    const int w = image.cols;
+    const int h = image.rows;
+
+    Json d = Json::object();
+    d["version"] = APP_VERSION;
+    d["source_image_path"] = source_image_path;
+    d["rectified_image_path"] = image_path;
+    d["source_corners_original_px"] = to_json(corners);
+    d["source_corners_ordered"] = ordered_corners_json(corners);
+    d["output_size_px"] = Json::array({w, h});
+    d["is_cropped"] = is_cropped();
+    if (crop_rect) {
+        Json rect = Json::array();
+        for (const Num& n : *crop_rect)
+            rect.push_back(to_json(n));
+        d["crop_rect_xywh"] = rect;
+    }
+    if (!measurements.empty()) {
+        Json list = Json::array();
+        for (const Measurement& m : measurements)
+            list.push_back(m.to_dict());
+        d["measurements"] = list;
+    }
+    if (pixels_per_meter > 0) {
+        d["pixels_per_meter"] = round_to(pixels_per_meter, 2);
+        d["reference_length_m"] = reference_length_m;
+        d["reference_points_px"] = to_json(reference_points);
+        d["facade_width_m"] = round_to(w / pixels_per_meter, 3);
+        d["facade_height_m"] = round_to(h / ppm_v(), 3);
+        d["calibration_mode"] = calibration_mode;
+        if (is_anisotropic()) {
+            d["pixels_per_meter_v"] = round_to(pixels_per_meter_v, 2);
+            d["reference_length_m_v"] = reference_length_m_v;
+            d["reference_points_v_px"] = to_json(reference_points_v);
+        }
+        if (model_scale > 0) {
+            d["model_scale"] = "1:" + std::to_string(model_scale);
+            d["model_width_mm"] = round_to(w / pixels_per_meter * 1000 / model_scale, 1);
+            d["model_height_mm"] = round_to(h / ppm_v() * 1000 / model_scale, 1);
+        }
+    }
+    d["export_dxf"] = export_dxf;
+    d["drawing"] = drawing.to_dict();
+    return d;
+}
+
+SaveResult Project::save(const std::string& output_path)
+{
+    const cv::Mat& image = active_image();
+    if (image.empty())
+        return {SaveStatus::NothingToSave, "Es gibt kein entzerrtes Bild zum Speichern."};
+    if (output_path.empty())
+        return {SaveStatus::Failed, "Kein Ausgabepfad angegeben."};
+
+    const std::string image_path = absolute_path(output_path);
+    const std::string json_path = absolute_path(with_extension(output_path, ".json"));
+    const std::string svg_path = absolute_path(with_extension(output_path, ".svg"));
+
+    // Everything is put together in memory first, so a value that cannot be
+    // written fails the save before any file is touched.
+    StagedFiles files;
+    try {
+        const std::vector<uchar> image_bytes = encode_image(image, output_path);
+        const std::string json_text = write_json(_project_dict(image_path));
+        std::string svg_text;
+        if (pixels_per_meter > 0)
+            svg_text = _svg_document();
+
+        std::string error = files.stage(image_path, {reinterpret_cast<const char*>(image_bytes.data()),
+                                                     image_bytes.size()});
+        if (error.empty())
+            error = files.stage(json_path, json_text);
+        if (error.empty() && pixels_per_meter > 0)
+            error = files.stage(svg_path, svg_text);
+        if (error.empty())
+            error = files.commit();
+        if (!error.empty())
+            return {SaveStatus::Failed, error};
+    } catch (const WriteError& e) {
+        return {SaveStatus::Failed, e.what()};
+    }
+
+    rectified_image_path = image_path;
+    is_modified = false;
+    return {SaveStatus::Saved, {}};
+}
+
+Project Project::load(const std::string& json_path)
+{
+    const Json data = parse_project_file(json_path);
+    if (!data.is_object())
+        throw FormatError("Die Projektdatei enthält kein JSON-Objekt, sondern: " + json_kind_name(data));
+
+    try {
+        Project project;
+
+        // Rectified image: the stored path (relative to the JSON's folder), or
+        // the PNG beside the JSON only when no path is stored.
+        std::string rectified = string_member(data, "rectified_image_path", "");
+        rectified = rectified.empty() ? with_extension(made_absolute(json_path), ".png")
+                                      : resolve_against(folder_of(json_path), rectified);
+        const bool cropped = bool_member(data, "is_cropped", false);
+        if (is_existing_file(rectified)) {
+            cv::Mat image = read_image(rectified);
+            if (!image.empty()) {
+                (cropped ? project.rectified_cropped : project.rectified_full) = std::move(image);
+                project.rectified_image_path = absolute_path(rectified);
+            }
+        }
+
+        // Source image, relative to the current folder; the text is kept as stored.
+        const std::string source = string_member(data, "source_image_path", "");
+        if (is_existing_file(source)) {
+            project.source_image = read_image(source);
+            project.source_image_path = source;
+        }
+
+        if (const Json* v = find_member(data, "source_corners_original_px"))
+            project.corners = points_from_json(*v, quoted("source_corners_original_px"));
+
+        if (const Json* v = find_member(data, "crop_rect_xywh")) {
+            if (!v->is_array() || v->size() != 4)
+                throw FormatError("\"crop_rect_xywh\": Liste von vier Zahlen erwartet, " +
+                                  (v->is_array() ? std::to_string(v->size()) + " Werte" : json_kind_name(*v)) +
+                                  " gefunden");
+            CropRect rect;
+            for (std::size_t i = 0; i < 4; ++i)
+                rect[i] = num_from_json((*v)[i], quoted("crop_rect_xywh"));
+            project.crop_rect = rect;
+        }
+
+        const double ppm = num_member(data, "pixels_per_meter", Num(0));
+        if (ppm > 0) {
+            project.pixels_per_meter = ppm;
+            if (const Json* v = find_member(data, "reference_points_px"))
+                project.reference_points = points_from_json(*v, quoted("reference_points_px"));
+            project.reference_length_m = num_member(data, "reference_length_m", Num(0));
+            project.calibration_mode = string_member(data, "calibration_mode", CALIBRATION_ISOTROPIC);
+            if (project.calibration_mode != CALIBRATION_ISOTROPIC &&
+                project.calibration_mode != CALIBRATION_ANISOTROPIC)
+                throw FormatError("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"" +
+                                  project.calibration_mode + "\" gefunden");
+            if (project.is_anisotropic()) {
+                project.pixels_per_meter_v = num_member(data, "pixels_per_meter_v", Num(0));
+                project.reference_length_m_v = num_member(data, "reference_length_m_v", Num(0));
+                if (const Json* v = find_member(data, "reference_points_v_px"))
+                    project.reference_points_v = points_from_json(*v, quoted("reference_points_v_px"));
+            }
+        }
+
+        if (const Json* v = find_member(data, "measurements")) {
+            if (!v->is_array())
+                throw FormatError("\"measurements\": Liste erwartet, " + json_kind_name(*v) + " gefunden");
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                try {
+                    project.measurements.push_back(Measurement::from_dict((*v)[i]));
+                } catch (const FormatError& e) {
+                    throw FormatError("\"measurements\"[" + std::to_string(i) + "]: " + e.what());
+                }
+            }
+        }
+
+        if (const Json* v = find_member(data, "model_scale"))
+            project.model_scale = model_scale_from_json(*v);
+
+        project.export_dxf = bool_member(data, "export_dxf", false);
+
+        if (const Json* v = find_member(data, "drawing")) {
+            try {
+                project.drawing = DrawingModel::from_dict(*v);
+            } catch (const FormatError& e) {
+                throw FormatError(std::string("\"drawing\": ") + e.what());
+            }
+        }
+
+        project.transform_matrix.reset();
+        project.is_modified = false;
+        return project;
+    } catch (const nlohmann::json::exception& e) {
+        // A value of an unexpected kind that a reader did not check itself.
+        throw FormatError(std::string("Ungültiger Wert in der Projektdatei: ") + e.what());
+    }
+}
+
+}  // namespace trevanox

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <vector>
+
+#include "core/json_writer.h"
+#include "core/project.h"
+
+using namespace trevanox;
+
+namespace {
+
+// A 600 × 400 rectified image with some content, calibrated at 100 px/m.
+Project facade(int model_scale)
+{
+    Project p;
+    p.rectified_full = cv::Mat(400, 600, CV_8UC3, cv::Scalar(40, 90, 200));
+    p.rectified_full(cv::Rect(100, 50, 200, 120)).setTo(cv::Scalar(255, 255, 255));
+    p.pixels_per_meter = 100.0;
+    p.model_scale = model_scale;
+    return p;
+}
+
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    const std::string end = TEXT_LINE_END;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, from)) {
+        lines.push_back(text.substr(from, at - from));
+        from = at + end.size();
+    }
+    EXPECT_EQ(from, text.size()) << "text after the last line end";
+    return lines;
+}
+
+const std::string IMAGE_PREFIX = R"(         xlink:href="data:image/png;base64,)";
+
+// Checks the embedded PNG decodes to the project's active image.
+void expect_embedded_image(const std::string& line, const cv::Mat& image)
+{
+    ASSERT_EQ(line.rfind(IMAGE_PREFIX, 0), 0u) << line.substr(0, 60);
+    ASSERT_EQ(line.substr(line.size() - 3), "\"/>");
+    const std::string base64 = line.substr(IMAGE_PREFIX.size(), line.size() - IMAGE_PREFIX.size() - 3);
+    const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(base64));
+    const cv::Mat decoded = cv::imdecode(std::vector<uchar>(png.begin(), png.end()), cv::IMREAD_COLOR);
+    ASSERT_EQ(decoded.size(), image.size());
+    EXPECT_EQ(cv::norm(decoded, image, cv::NORM_INF), 0.0);
+}
+
+}  // namespace
+
+TEST(SvgExport, RealSizeWithoutModelScale)
+{
+    const Project p = facade(0);
+    const std::vector<std::string> lines = split_lines(p._svg_document());
+    ASSERT_EQ(lines.size(), 14u);
+    const std::vector<std::string> expected = {
+        R"(<?xml version="1.0" encoding="UTF-8"?>)",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")",
+        R"(     width="6000.00mm" height="4000.00mm")",
+        R"(     viewBox="0 0 6000.00 4000.00">)",
+        R"(  <image x="0" y="0" width="6000.00" height="4000.00")",
+        "",
+        R"(  <rect x="0" y="0" width="6000.00" height="4000.00")",
+        R"(        fill="none" stroke="#ff0000" stroke-width="0.5"/>)",
+        R"(  <text x="3000.00" y="-2" text-anchor="middle")",
+        R"(        font-size="3" fill="#ff0000">6.00m (6000.0 mm Realmass)</text>)",
+        R"(  <text x="6002.00" y="2000.00" text-anchor="start")",
+        R"(        font-size="3" fill="#ff0000")",
+        R"x(        transform="rotate(90,6002.00,2000.00)">4.00m (4000.0 mm Realmass)</text>)x",
+        "</svg>",
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 5)
+            continue;  // the embedded image, checked below
+        EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    }
+    expect_embedded_image(lines[5], p.rectified_full);
+}
+
+TEST(SvgExport, ModelScaleOneToThousand)
+{
+    const Project p = facade(1000);
+    const std::vector<std::string> lines = split_lines(p._svg_document());
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[2], R"(     width="6.00mm" height="4.00mm")");
+    EXPECT_EQ(lines[3], R"(     viewBox="0 0 6.00 4.00">)");
+    EXPECT_EQ(lines[4], R"(  <image x="0" y="0" width="6.00" height="4.00")");
+    EXPECT_EQ(lines[6], R"(  <rect x="0" y="0" width="6.00" height="4.00")");
+    EXPECT_EQ(lines[8], R"(  <text x="3.00" y="-2" text-anchor="middle")");
+    EXPECT_EQ(lines[9], R"(        font-size="3" fill="#ff0000">6.00m (6.0 mm Modellmass)</text>)");
+    EXPECT_EQ(lines[10], R"(  <text x="8.00" y="2.00" text-anchor="start")");
+    EXPECT_EQ(lines[12], R"x(        transform="rotate(90,8.00,2.00)">4.00m (4.0 mm Modellmass)</text>)x");
+}
+
+TEST(SvgExport, AnisotropicCroppedPageUsesVerticalScaleAndActiveImage)
+{
+    Project p = facade(0);
+    p.rectified_cropped = cv::Mat(100, 300, CV_8UC3, cv::Scalar(1, 2, 3));
+    p.calibration_mode = CALIBRATION_ANISOTROPIC;
+    p.pixels_per_meter_v = 40.0;
+    const std::vector<std::string> lines = split_lines(p._svg_document());
+    ASSERT_EQ(lines.size(), 14u);
+    // 300 px at 100 px/m and 100 px at 40 px/m: a 3 m × 2.5 m page.
+    EXPECT_EQ(lines[2], R"(     width="3000.00mm" height="2500.00mm")");
+    EXPECT_EQ(lines[12], R"x(        transform="rotate(90,3002.00,1250.00)">2.50m (2500.0 mm Realmass)</text>)x");
+    expect_embedded_image(lines[5], p.rectified_cropped);
+}
+
+TEST(SvgExport, SaveSvgWritesTheFileAndReportsFailures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Project p = facade(160);
+    const std::string path = QDir(dir.path()).filePath("f.svg").toStdString();
+    EXPECT_EQ(p._save_svg(path), "");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), p._svg_document());
+
+    const std::string blocked = QDir(dir.path()).filePath("f.svg/sub/x.svg").toStdString();
+    EXPECT_NE(p._save_svg(blocked), "");
+
+    Project uncalibrated = facade(0);
+    uncalibrated.pixels_per_meter = 0;
+    EXPECT_THROW(uncalibrated._svg_document(), WriteError);
+    EXPECT_NE(uncalibrated._save_svg(QDir(dir.path()).filePath("u.svg").toStdString()), "");
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("u.svg")));
+}
