@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -73,6 +74,18 @@ public:
     void open_file();
     void load_file(const QString& path);
 
+    // Project files (returns whether the project was saved / opened).
+    bool save_project();
+    bool save_project_as();
+    bool _load_project(const QString& json_path);
+    std::optional<QString> _find_existing_project(const QString& image_path) const;
+    QStringList _get_recent_files() const;
+    void _add_recent_file(const QString& path);
+    void _update_recent_menu();
+    void _on_recent_file_clicked(const QString& path);
+    void _clear_recent_files();
+    bool _write_project(const QString& path);
+
     // State, public so that tests and the window's parts read it directly.
     std::unique_ptr<Project> project;
     QString mode = MODE_IDLE;
@@ -94,9 +107,9 @@ public:
     QSplitter* main_splitter = nullptr;
     QSplitter* viewport_splitter = nullptr;
     QSplitter* right_panel = nullptr;
-    QWidget* properties_panel = nullptr;
-    QWidget* layers_panel = nullptr;
-    QWidget* measurements_panel = nullptr;
+    PropertiesPanel* properties_panel = nullptr;
+    LayersPanel* layers_panel = nullptr;
+    MeasurementsPanel* measurements_panel = nullptr;
 
     // Actions and menus.
     QAction* act_open = nullptr;
@@ -154,12 +167,89 @@ public:
     // Rectification.
     void _perform_rectification();
 
-    // Selection and keyboard moves.
+    void _add_corner(int x, int y);
+
+    // Crop and corner adjustment.
+    void _start_crop();
+    void _add_crop_point(int x, int y);
+    void _apply_crop();
+    void _start_adjust_corners();
+    void _grab_corner(int x, int y);
+    void _drag_corner(int x, int y);
+    void _drop_corner(int x, int y);
+    void _re_rectify_with_preservation();
+    void _restore_backup_corners(const QString& warning);
+
+    // Calibration.
+    double _calc_distance_m(const Point& p1, const Point& p2) const;
+    void _start_calibration();
+    void _add_reference_point(int x, int y);
+    void _add_vertical_reference_point(int x, int y);
+    void _apply_calibration();
+    void _apply_calibration_h();
+    void _apply_calibration_v();
+    void _cancel_vertical_calibration();
+    void _start_adjust_reference();
+    void _grab_reference_point(int x, int y);
+    void _drag_reference_point(int x, int y);
+    void _drop_reference_point(int x, int y);
+    void _cancel_adjust_reference();
+    void _toggle_grid(bool checked);
+    void _finish_calibration(const QString& message);
+    QString _facade_size_suffix() const;
+    std::optional<std::pair<char, int>> _reference_point_near(int x, int y) const;
+    void _recompute_scales_and_measurements();
+
+    // Measuring.
+    void _start_measure();
+    void _add_measure_point(int x, int y);
+    void _save_measurement();
+    void _on_measurement_deleted(int index);
+
+    // Drawing tools.
+    void _update_drawing_toolbar_state();
+    void _set_draw_mode(const QString& draw_mode);
+    std::string _get_active_layer_id() const;
+    void _handle_two_point_draw_click(int x, int y);
+    void _handle_polygon_click(int x, int y);
+    void _handle_circle_click(int x, int y);
+    void _handle_arc_click(int x, int y);
+    void _handle_path_preset_click(int x, int y);
+    void _on_polygon_action();
+    void _update_polygon_button_text();
+    void _finish_polygon();
+    void _on_preset_selected();
+    void _update_rubber_band(int mx, int my);
+    bool _commit_element(const std::shared_ptr<DrawingElement>& element, const QString& completion);
+    std::string _active_layer_id() const;
+
+    // Selection and editing.
+    void _handle_select_click(int x, int y);
+    void _drag_handle(int x, int y);
+    void _drop_handle(int x, int y);
+    void _delete_selected_element();
+    ElementPtr _selected_element() const;
     bool _try_move_selected(int key, Qt::KeyboardModifiers modifiers);
+
+    // Panels.
+    void _refresh_panels();
+    void _on_dxf_export_changed(bool flag);
+    void _on_model_scale_changed(int value);
+    void _on_active_layer_changed(const QString& layer_id);
+    void _on_layers_changed();
+
+    static bool is_drawing_mode(const QString& m);
+
+    // The window shape chosen for the shape tool.
+    using PresetFunction = std::shared_ptr<PathElement> (*)(const std::string& layer_id, Num x1, Num y1, Num x2,
+                                                            Num y2);
+    PresetFunction _active_preset = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void _setup_ui();
@@ -170,6 +260,7 @@ private:
     void _load_new_image(const QString& path);
     void _show_about();
     void _set_highlight_for_mode();
+    void _uncheck_drawing_tool();
     void _show_status(const QString& text);
     QString _coordinate_status(int x, int y) const;
 

@@ -24,7 +24,8 @@ SplashLayout splash_layout(QSize icon_size)
     constexpr int margin = 16;
     constexpr int text_height = 60;
     const int w = icon_size.width() + 2 * margin;
-    const int h = margin + icon_size.height() + margin + text_height + margin;
+    // The text band ends at the picture's lower edge: H + 92 in all.
+    const int h = margin + icon_size.height() + margin + text_height;
     SplashLayout layout;
     layout.picture = QSize(w, h);
     layout.icon_pos = QPoint((w - icon_size.width()) / 2, margin);

@@ -1,0 +1,217 @@
+// Construction, layout and wiring of the main window; opening photographs;
+// the application-wide key filter and the close question.
+
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+
+#include "image_viewport.h"
+#include "panels/layers_panel.h"
+#include "panels/measurements_panel.h"
+#include "panels/properties_panel.h"
+
+namespace trevanox {
+
+const std::array<QColor, 4> MainWindow::COLORS_CORNERS = {QColor(0, 255, 0), QColor(255, 255, 0),
+                                                           QColor(0, 0, 255), QColor(255, 0, 255)};
+const std::array<QString, 4> MainWindow::CORNER_LABELS = {QStringLiteral("1:OL"), QStringLiteral("2:OR"),
+                                                          QStringLiteral("3:UR"), QStringLiteral("4:UL")};
+const QColor MainWindow::COLOR_REFERENCE(255, 165, 0);
+const QColor MainWindow::COLOR_REFERENCE_V(0, 200, 200);
+const QColor MainWindow::COLOR_CROP(0, 255, 255);
+const QColor MainWindow::COLOR_MEASURE_ACTIVE(0, 100, 255);
+const QColor MainWindow::COLOR_MEASURE_SAVED(0, 180, 0);
+
+MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
+    : settings(QStringLiteral("Velmuntor"), QStringLiteral("Trevanox")),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogHost>())
+{
+    setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
+    setMinimumSize(1000, 600);
+    resize(1400, 800);
+    _setup_ui();
+    _setup_menu();
+    _setup_toolbar();
+    _setup_drawing_toolbar();
+    _setup_shortcuts();
+    qApp->installEventFilter(this);
+    _show_status(QStringLiteral("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::set_dialog_host(std::unique_ptr<DialogHost> dialogs)
+{
+    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<QtDialogHost>();
+    layers_panel->set_dialog_host(dialogs_.get());
+}
+
+void MainWindow::_setup_ui()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    main_splitter = new QSplitter(Qt::Horizontal, central);
+    viewport_splitter = new QSplitter(Qt::Horizontal, main_splitter);
+    source_viewport = new ImageViewport(QStringLiteral("Quellbild"), viewport_splitter);
+    rectified_viewport = new ImageViewport(QStringLiteral("Entzerrtes Bild"), viewport_splitter);
+    viewport_splitter->addWidget(source_viewport);
+    viewport_splitter->addWidget(rectified_viewport);
+    viewport_splitter->setStretchFactor(0, 1);
+    viewport_splitter->setStretchFactor(1, 1);
+
+    right_panel = new QSplitter(Qt::Vertical, main_splitter);
+    properties_panel = new PropertiesPanel(right_panel);
+    layers_panel = new LayersPanel(right_panel);
+    layers_panel->set_dialog_host(dialogs_.get());
+    measurements_panel = new MeasurementsPanel(right_panel);
+    right_panel->addWidget(properties_panel);
+    right_panel->addWidget(layers_panel);
+    right_panel->addWidget(measurements_panel);
+
+    main_splitter->addWidget(viewport_splitter);
+    main_splitter->addWidget(right_panel);
+    main_splitter->setStretchFactor(0, 4);
+    main_splitter->setStretchFactor(1, 1);
+    layout->addWidget(main_splitter);
+    setCentralWidget(central);
+
+    connect(source_viewport, &ImageViewport::point_clicked, this, &MainWindow::_on_source_click);
+    connect(rectified_viewport, &ImageViewport::point_clicked, this, &MainWindow::_on_rectified_click);
+    connect(rectified_viewport, &ImageViewport::right_clicked, this, &MainWindow::_on_rectified_right_click);
+    connect(source_viewport, &ImageViewport::mouse_moved, this, &MainWindow::_on_source_mouse_move);
+    connect(source_viewport, &ImageViewport::mouse_released, this, &MainWindow::_on_source_mouse_release);
+    connect(rectified_viewport, &ImageViewport::mouse_moved, this, &MainWindow::_on_rectified_mouse_move);
+    connect(rectified_viewport, &ImageViewport::point_double_clicked, this,
+            &MainWindow::_on_rectified_double_click);
+    connect(rectified_viewport, &ImageViewport::mouse_released, this, &MainWindow::_on_rectified_mouse_release);
+    connect(measurements_panel, &MeasurementsPanel::measurement_deleted, this, &MainWindow::_on_measurement_deleted);
+    connect(measurements_panel, &MeasurementsPanel::visibility_changed, this,
+            &MainWindow::_update_rectified_overlays);
+    connect(properties_panel, &PropertiesPanel::dxf_export_changed, this, &MainWindow::_on_dxf_export_changed);
+    connect(properties_panel, &PropertiesPanel::model_scale_changed, this, &MainWindow::_on_model_scale_changed);
+    connect(layers_panel, &LayersPanel::active_layer_changed, this, &MainWindow::_on_active_layer_changed);
+    connect(layers_panel, &LayersPanel::layers_changed, this, &MainWindow::_on_layers_changed);
+}
+
+void MainWindow::_show_status(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::_update_all()
+{
+    _update_source_overlays();
+    _update_ui();
+    _update_rectified_overlays();
+    _update_drawing_overlays();
+}
+
+ImageViewport* MainWindow::_focused_viewport() const
+{
+    return source_viewport->hasFocus() ? source_viewport : rectified_viewport;
+}
+
+void MainWindow::open_file()
+{
+    const QString path = dialogs_->open_file_name(
+        this, QStringLiteral("Datei öffnen"), QString(),
+        QStringLiteral("Alle unterstützten (*.json *.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
+                       "Projektdateien (*.json);;"
+                       "Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
+                       "Alle Dateien (*)"));
+    if (!path.isEmpty())
+        load_file(path);
+}
+
+void MainWindow::load_file(const QString& path)
+{
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("json"))
+        _load_project(path);
+    else
+        _load_new_image(path);
+}
+
+void MainWindow::_load_new_image(const QString& path)
+{
+    if (const auto existing = _find_existing_project(path)) {
+        if (_load_project(*existing))
+            _show_status(QStringLiteral("Bestehendes Projekt gefunden und geladen: %1")
+                             .arg(QFileInfo(*existing).fileName()));
+        return;
+    }
+
+    auto loaded = Project::from_image(path.toStdString());
+    if (!loaded) {
+        dialogs_->critical(this, QStringLiteral("Fehler"), QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path));
+        return;
+    }
+    project = std::make_unique<Project>(std::move(*loaded));
+    const QFileInfo info(path);
+    output_path = info.dir().filePath(info.completeBaseName() + QStringLiteral("_rectified.png"));
+
+    source_viewport->set_image(project->source_image);
+    rectified_viewport->set_image(cv::Mat());
+    rectified_viewport->set_grid(0, 0);
+
+    mode = MODE_CORNERS;
+    _temp_points.clear();
+    _set_highlight_for_mode();
+    _update_source_overlays();
+    _update_ui();
+
+    const cv::Mat& image = project->source_image;
+    _show_status(QStringLiteral("Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).")
+                     .arg(info.fileName())
+                     .arg(image.cols)
+                     .arg(image.rows));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key presses reach the filter once for the window's QWindow and once for
+    // the focused widget; act on the widget delivery only, so a key moves once.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (_try_move_selected(key->key(), key->modifiers()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (project && project->is_modified) {
+        const auto answer = dialogs_->show_box(
+            BoxKind::Question, this, QStringLiteral("Ungespeicherte Änderungen"),
+            QStringLiteral("Es gibt ungespeicherte Änderungen.\nVor dem Beenden speichern?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        if (answer == QMessageBox::Save) {
+            // Close only when the project really was saved: a cancelled save
+            // dialog or a failed write keeps the window and the work open.
+            if (!save_project()) {
+                event->ignore();
+                return;
+            }
+        } else if (answer != QMessageBox::Discard) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+}  // namespace trevanox

@@ -1,0 +1,284 @@
+// Cropping the rectified image and adjusting the four corners, which
+// re-rectifies the photograph and carries all work into the new frame.
+
+#include <QAction>
+#include <cmath>
+
+#include "core/rectification.h"
+#include "image_viewport.h"
+#include "main_window.h"
+
+namespace trevanox {
+
+namespace {
+
+cv::Matx33d translation(double dx, double dy)
+{
+    return cv::Matx33d(1, 0, dx, 0, 1, dy, 0, 0, 1);
+}
+
+void shift_points(PointList& points, Num dx, Num dy)
+{
+    for (Point& p : points)
+        p = Point{shifted(p.x, dx), shifted(p.y, dy)};
+}
+
+// A crop changes which image is active; measurements and reference points
+// move with it so they stay on the same spot of the facade.
+void shift_work(Project& project, Num dx, Num dy)
+{
+    for (Measurement& m : project.measurements)
+        shift_points(m.points, dx, dy);
+    shift_points(project.reference_points, dx, dy);
+    shift_points(project.reference_points_v, dx, dy);
+}
+
+}  // namespace
+
+void MainWindow::_start_crop()
+{
+    if (!project || project->rectified_full.empty())
+        return;
+    if (!project->drawing.elements.empty()) {
+        const auto answer = dialogs_->show_box(
+            BoxKind::Question, this, QStringLiteral("Zuschneiden"),
+            QStringLiteral("Beim Zuschneiden werden alle Zeichnungselemente gelöscht,\n"
+                           "da sich das Koordinatensystem ändert.\n\nFortfahren?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        project->drawing.elements.clear();
+    }
+    if (project->crop_rect)
+        shift_work(*project, (*project->crop_rect)[0], (*project->crop_rect)[1]);
+    project->rectified_cropped = cv::Mat();
+    project->crop_rect.reset();
+    rectified_viewport->set_image(project->rectified_full);
+    _set_mode(MODE_CROP, QStringLiteral("CROP: Klicke oben-links, dann unten-rechts."));
+}
+
+void MainWindow::_add_crop_point(int x, int y)
+{
+    if (_temp_points.size() < 2)
+        _temp_points.push_back(Point{x, y});
+    else
+        _temp_points[1] = Point{x, y};
+    if (_temp_points.size() == 1)
+        _show_status(QStringLiteral("Crop oben-links: (%1, %2). Klicke unten-rechts.").arg(x).arg(y));
+    else
+        _show_status(QStringLiteral("Crop unten-rechts: (%1, %2). Enter zum Anwenden, Esc zum Abbrechen.")
+                         .arg(x)
+                         .arg(y));
+    _update_rectified_overlays();
+}
+
+void MainWindow::_apply_crop()
+{
+    if (!project || _temp_points.size() != 2)
+        return;
+    const Point& a = _temp_points[0];
+    const Point& b = _temp_points[1];
+    const int x1 = static_cast<int>(std::min<double>(a.x, b.x));
+    const int y1 = static_cast<int>(std::min<double>(a.y, b.y));
+    const int x2 = static_cast<int>(std::max<double>(a.x, b.x));
+    const int y2 = static_cast<int>(std::max<double>(a.y, b.y));
+    auto cut = crop_image(project->rectified_full, x1, y1, x2, y2);
+    if (!cut) {
+        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Crop-Bereich zu klein."));
+        return;
+    }
+    project->rectified_cropped = std::move(*cut);
+    project->crop_rect = CropRect{Num(x1), Num(y1), Num(x2), Num(y2)};
+    project->is_modified = true;
+    if (!project->reference_points.empty()) {
+        project->reference_points.clear();
+        project->reference_points_v.clear();
+        project->pixels_per_meter = 0.0;
+        project->pixels_per_meter_v = 0.0;
+        project->calibration_mode = CALIBRATION_ISOTROPIC;
+    }
+    shift_work(*project, Num(-x1), Num(-y1));
+    rectified_viewport->set_image(project->rectified_cropped);
+    if (!project->is_calibrated())
+        rectified_viewport->set_grid(0, 0);
+    _set_mode(MODE_IDLE, QStringLiteral("Zugeschnitten: %1×%2 px.")
+                             .arg(project->rectified_cropped.cols)
+                             .arg(project->rectified_cropped.rows));
+    _update_all();
+}
+
+// --- Corner adjustment -------------------------------------------------------
+
+void MainWindow::_start_adjust_corners()
+{
+    if (!project || project->source_image.empty())
+        return;
+    if (project->corners.size() != 4) {
+        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Keine 4 Eckpunkte vorhanden."));
+        return;
+    }
+    if (project->rectified_full.empty() || !project->transform_matrix) {
+        auto result = rectify_full_image(project->source_image, project->corners);
+        if (!result) {
+            dialogs_->warning(this, QStringLiteral("Warnung"),
+                              QStringLiteral("Entzerrung konnte nicht berechnet werden."));
+            return;
+        }
+        project->rectified_full = std::move(result->image);
+        project->transform_matrix = result->homography;
+    }
+    _backup_corners = project->corners;
+    source_viewport->set_highlight_points(true);
+    _set_mode(MODE_ADJUST_CORNERS,
+              QStringLiteral("ECKEN ANPASSEN: Ziehe einen Eckpunkt zum Verschieben. Esc zum Abbrechen."));
+    _update_source_overlays();
+}
+
+void MainWindow::_grab_corner(int x, int y)
+{
+    const double tolerance = 15.0 / source_viewport->get_zoom();
+    const Point p{x, y};
+    for (int i = 0; i < static_cast<int>(project->corners.size()); ++i) {
+        if (distance(project->corners[i], p) <= tolerance) {
+            _dragging_corner = i;
+            _show_status(QStringLiteral("Ecke %1 (%2) wird gezogen...").arg(i + 1).arg(CORNER_LABELS[i % 4]));
+            return;
+        }
+    }
+}
+
+void MainWindow::_drag_corner(int x, int y)
+{
+    if (!project)
+        return;
+    if (_dragging_corner) {
+        project->corners[*_dragging_corner] = Point{x, y};
+        _update_source_overlays();
+        _show_status(QStringLiteral("Ecke %1 → (%2, %3)").arg(*_dragging_corner + 1).arg(x).arg(y));
+        return;
+    }
+    const double tolerance = 15.0 / source_viewport->get_zoom();
+    bool near = false;
+    for (const Point& corner : project->corners)
+        near = near || distance(corner, Point{x, y}) <= tolerance;
+    source_viewport->setCursor(near ? Qt::SizeAllCursor : Qt::CrossCursor);
+}
+
+void MainWindow::_drop_corner(int x, int y)
+{
+    if (!project)
+        return;
+    project->corners[*_dragging_corner] = Point{x, y};
+    _dragging_corner.reset();
+    _update_source_overlays();
+    _re_rectify_with_preservation();
+}
+
+void MainWindow::_restore_backup_corners(const QString& warning)
+{
+    if (_backup_corners)
+        project->corners = *_backup_corners;
+    _update_source_overlays();
+    dialogs_->warning(this, QStringLiteral("Warnung"), warning);
+}
+
+void MainWindow::_re_rectify_with_preservation()
+{
+    if (!project || project->source_image.empty())
+        return;
+    if (!project->transform_matrix) {
+        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Keine alte Transformationsmatrix vorhanden."));
+        return;
+    }
+    const cv::Matx33d m_old = *project->transform_matrix;
+    auto result = rectify_full_image(project->source_image, project->corners);
+    if (!result) {
+        _restore_backup_corners(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt."));
+        return;
+    }
+    bool invertible = false;
+    const cv::Matx33d m_old_inv = m_old.inv(cv::DECOMP_LU, &invertible);
+    if (!invertible) {
+        _restore_backup_corners(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
+        return;
+    }
+    const cv::Matx33d h = result->homography * m_old_inv;
+
+    Point old_offset{0.0, 0.0};
+    Point new_offset{0.0, 0.0};
+    cv::Mat new_cut;
+    if (project->crop_rect) {
+        const CropRect& r = *project->crop_rect;
+        old_offset = Point{double(r[0]), double(r[1])};
+        const PointList mapped = transform_points({{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}}, h);
+        double min_x = mapped[0].x, max_x = mapped[0].x, min_y = mapped[0].y, max_y = mapped[0].y;
+        for (const Point& p : mapped) {
+            min_x = std::min<double>(min_x, p.x), max_x = std::max<double>(max_x, p.x);
+            min_y = std::min<double>(min_y, p.y), max_y = std::max<double>(max_y, p.y);
+        }
+        const int left = std::max(0, static_cast<int>(std::trunc(min_x)));
+        const int top = std::max(0, static_cast<int>(std::trunc(min_y)));
+        const int right = std::min(result->image.cols, static_cast<int>(std::trunc(max_x)));
+        const int bottom = std::min(result->image.rows, static_cast<int>(std::trunc(max_y)));
+        if (auto cut = crop_image(result->image, left, top, right, bottom)) {
+            new_cut = std::move(*cut);
+            project->crop_rect = CropRect{Num(left), Num(top), Num(right), Num(bottom)};
+            new_offset = Point{double(left), double(top)};
+        } else {
+            project->crop_rect.reset();
+        }
+    }
+
+    const auto carry = [&](const PointList& points) {
+        PointList shifted_in;
+        for (const Point& p : points)
+            shifted_in.push_back(Point{p.x + old_offset.x, p.y + old_offset.y});
+        PointList out = transform_points(shifted_in, h);
+        for (Point& p : out)
+            p = Point{p.x - new_offset.x, p.y - new_offset.y};
+        return out;
+    };
+
+    if (project->reference_points.size() == 2 && project->pixels_per_meter > 0) {
+        project->reference_points = carry(project->reference_points);
+        const double d = distance(project->reference_points[0], project->reference_points[1]);
+        if (d > 0 && project->reference_length_m > 0)
+            project->pixels_per_meter = d / project->reference_length_m;
+    }
+    if (project->is_anisotropic() && project->reference_points_v.size() == 2 && project->pixels_per_meter_v > 0) {
+        project->reference_points_v = carry(project->reference_points_v);
+        const double d = distance(project->reference_points_v[0], project->reference_points_v[1]);
+        if (d > 0 && project->reference_length_m_v > 0)
+            project->pixels_per_meter_v = d / project->reference_length_m_v;
+    }
+    for (Measurement& m : project->measurements) {
+        if (m.points.size() < 2)
+            continue;
+        m.points = carry(m.points);
+        m.dist_px = distance(m.points[0], m.points[1]);
+        if (project->pixels_per_meter > 0) {
+            m.dist_m = _calc_distance_m(m.points[0], m.points[1]);
+            m.dist_cm = m.dist_m * 100;
+        }
+    }
+    if (!project->drawing.elements.empty()) {
+        const cv::Matx33d h_active =
+            translation(-new_offset.x, -new_offset.y) * h * translation(old_offset.x, old_offset.y);
+        for (const ElementPtr& element : project->drawing.elements)
+            element->apply_homography(h_active);
+    }
+
+    project->rectified_full = std::move(result->image);
+    project->transform_matrix = result->homography;
+    project->rectified_cropped = std::move(new_cut);
+    project->is_modified = true;
+    _backup_corners = project->corners;
+
+    rectified_viewport->set_image(project->active_image());
+    if (project->is_calibrated())
+        rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
+    _update_all();
+    _show_status(QStringLiteral("ECKEN ANPASSEN: Entzerrung aktualisiert. Ziehe weitere Ecken oder Esc zum Beenden."));
+}
+
+}  // namespace trevanox

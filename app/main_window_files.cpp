@@ -1,0 +1,240 @@
+// Project files in the window: opening, finding the project of a photograph,
+// saving, the recent-files list and drag and drop.
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "core/rectification.h"
+#include "dialogs/export_dialog.h"
+#include "image_viewport.h"
+#include "main_window.h"
+
+namespace trevanox {
+
+namespace {
+
+// Absolute path with symbolic links resolved; for a path that does not exist
+// (yet), the cleaned absolute path.
+QString resolved_path(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString json_path_for(const QString& output)
+{
+    const QFileInfo info(output);
+    const QString suffix = info.suffix();
+    QString base = output;
+    if (!suffix.isEmpty())
+        base.chop(suffix.size() + 1);
+    return base + QStringLiteral(".json");
+}
+
+}  // namespace
+
+bool MainWindow::_load_project(const QString& json_path)
+{
+    std::optional<Project> loaded;
+    try {
+        loaded.emplace(Project::load(json_path.toStdString()));
+    } catch (const std::exception& error) {
+        dialogs_->critical(this, QStringLiteral("Fehler"),
+                           QStringLiteral("Projekt konnte nicht geladen werden:\n%1").arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    project = std::make_unique<Project>(std::move(*loaded));
+    output_path.reset();
+    if (!project->rectified_image_path.empty())
+        output_path = QString::fromStdString(project->rectified_image_path);
+
+    if (!project->source_image.empty() && project->corners.size() == 4)
+        if (const auto h = rectification_homography(project->source_image.size(), project->corners))
+            project->transform_matrix = *h;
+
+    source_viewport->set_image(project->source_image);
+    _update_source_overlays();
+    rectified_viewport->set_image(project->active_image());
+
+    mode = MODE_IDLE;
+    _set_highlight_for_mode();
+    _update_all();
+
+    if (project->is_calibrated()) {
+        rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
+        act_grid->setChecked(true);
+    } else {
+        rectified_viewport->set_grid(0, 0);
+    }
+    _add_recent_file(json_path);
+    _show_status(QStringLiteral("Projekt geladen: %1").arg(QFileInfo(json_path).fileName()));
+    return true;
+}
+
+std::optional<QString> MainWindow::_find_existing_project(const QString& image_path) const
+{
+    const QString photo = resolved_path(image_path);
+    const QFileInfo info(photo);
+    const QDir folder = info.dir();
+    const QString stem = info.completeBaseName();
+    for (const QString& candidate : {stem + QStringLiteral("_rectified.json"), stem + QStringLiteral(".json")}) {
+        const QString path = folder.filePath(candidate);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const Json document = Json::parse(file.readAll().toStdString(), nullptr, false);
+        if (document.is_discarded() || !document.is_object())
+            continue;
+        const auto it = document.find("source_image_path");
+        if (it == document.end() || !it->is_string())
+            continue;
+        const QString source = QString::fromStdString(it->get<std::string>());
+        if (!source.isEmpty() && resolved_path(source) == photo)
+            return folder.filePath(name);
+    }
+    return std::nullopt;
+}
+
+bool MainWindow::_write_project(const QString& path)
+{
+    const SaveResult result = project->save(path.toStdString());
+    if (result.status == SaveStatus::Failed) {
+        dialogs_->critical(this, QStringLiteral("Fehler"),
+                           QStringLiteral("Projekt konnte nicht gespeichert werden:\n%1")
+                               .arg(QString::fromStdString(result.error)));
+        _update_ui();
+        return false;
+    }
+    return result.status == SaveStatus::Saved;
+}
+
+bool MainWindow::save_project()
+{
+    if (!project)
+        return false;
+    if (!output_path)
+        return save_project_as();
+    if (!_write_project(*output_path))
+        return false;
+    _add_recent_file(json_path_for(*output_path));
+    _update_ui();
+    _show_status(QStringLiteral("Gespeichert: %1").arg(*output_path));
+    return true;
+}
+
+bool MainWindow::save_project_as()
+{
+    if (!project)
+        return false;
+    ExportDialog dialog(output_path.value_or(QString()), project->model_scale, project->export_dxf, this);
+    dialog.set_browse_function([this](QWidget* parent, const QString& caption, const QString& dir,
+                                      const QString& filter) {
+        return dialogs_->save_file_name(parent, caption, dir, filter);
+    });
+    if (dialogs_->exec_dialog(dialog) != QDialog::Accepted)
+        return false;
+    output_path = dialog.output_path();
+    project->model_scale = dialog.model_scale();
+    project->export_dxf = dialog.export_dxf();
+    if (!_write_project(*output_path))
+        return false;
+    _update_ui();
+    _show_status(QStringLiteral("Gespeichert: %1").arg(*output_path));
+    return true;
+}
+
+// --- Recent files ------------------------------------------------------------
+
+QStringList MainWindow::_get_recent_files() const
+{
+    QStringList files;
+    for (const QString& path : settings.value(QStringLiteral("recent_files")).toStringList())
+        if (QFileInfo::exists(path) && QFileInfo(path).suffix().toLower() == QLatin1String("json"))
+            files.append(path);
+    return files;
+}
+
+void MainWindow::_add_recent_file(const QString& path)
+{
+    const QString absolute = resolved_path(path);
+    QStringList files = _get_recent_files();
+    files.removeAll(absolute);
+    files.prepend(absolute);
+    while (files.size() > MAX_RECENT)
+        files.removeLast();
+    settings.setValue(QStringLiteral("recent_files"), files);
+    _update_recent_menu();
+}
+
+void MainWindow::_update_recent_menu()
+{
+    recent_menu->clear();
+    const QStringList files = _get_recent_files();
+    if (files.isEmpty()) {
+        recent_menu->addAction(QStringLiteral("(keine)"))->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        const QFileInfo info(files[i]);
+        const QString folder = info.dir().dirName();
+        const QString display = folder.isEmpty() || info.dir().isRoot() ? info.fileName()
+                                                                          : folder + QLatin1Char('/') + info.fileName();
+        QAction* action = recent_menu->addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(display));
+        action->setData(files[i]);
+        const QString path = files[i];
+        connect(action, &QAction::triggered, this, [this, path] { _on_recent_file_clicked(path); });
+    }
+    recent_menu->addSeparator();
+    recent_menu->addAction(QStringLiteral("Liste leeren"), this, &MainWindow::_clear_recent_files);
+}
+
+void MainWindow::_on_recent_file_clicked(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        load_file(path);
+        return;
+    }
+    dialogs_->warning(this, QStringLiteral("Datei nicht gefunden"),
+                      QStringLiteral("Die Datei existiert nicht mehr:\n%1").arg(path));
+    _update_recent_menu();
+}
+
+void MainWindow::_clear_recent_files()
+{
+    settings.setValue(QStringLiteral("recent_files"), QStringList());
+    _update_recent_menu();
+}
+
+// --- Drag and drop -----------------------------------------------------------
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    // A first URL without a local file (a web link) opens nothing.
+    const QString path = urls.first().toLocalFile();
+    if (!path.isEmpty())
+        load_file(path);
+}
+
+}  // namespace trevanox

@@ -1,0 +1,79 @@
+// Measuring distances on the calibrated image and keeping them as labelled
+// measurements.
+
+#include "core/format.h"
+#include "dialogs/measurement_dialog.h"
+#include "image_viewport.h"
+#include "main_window.h"
+#include "panels/measurements_panel.h"
+
+namespace trevanox {
+
+namespace {
+
+QString num_text(double value, int decimals)
+{
+    return QString::fromStdString(fixed(value, decimals));
+}
+
+}  // namespace
+
+void MainWindow::_start_measure()
+{
+    if (!project || !project->is_calibrated())
+        return;
+    _set_mode(MODE_MEASURE, QStringLiteral("MESSEN: Klicke 2 Punkte, dann Enter zum Speichern."));
+}
+
+void MainWindow::_add_measure_point(int x, int y)
+{
+    if (_temp_points.size() >= 2)
+        _temp_points.clear();
+    _temp_points.push_back(Point{x, y});
+    if (_temp_points.size() == 2) {
+        if (project->is_calibrated()) {
+            const double d = _calc_distance_m(_temp_points[0], _temp_points[1]);
+            _show_status(QStringLiteral("Abstand: %1 m (%2 cm). Enter zum Speichern, neue Punkte klicken für "
+                                        "nächste Messung.")
+                             .arg(num_text(d, 3), num_text(d * 100, 1)));
+        }
+    } else {
+        _show_status(QStringLiteral("Messpunkt 1: (%1, %2). Klicke zweiten Punkt.").arg(x).arg(y));
+    }
+    _update_rectified_overlays();
+}
+
+void MainWindow::_save_measurement()
+{
+    if (_temp_points.size() != 2 || !project || !project->is_calibrated())
+        return;
+    const double d = _calc_distance_m(_temp_points[0], _temp_points[1]);
+    const QString suggestion = QStringLiteral("Messung %1").arg(project->measurements.size() + 1);
+    MeasurementDialog dialog(d, d * 100, suggestion, this);
+    if (dialogs_->exec_dialog(dialog) != QDialog::Accepted)
+        return;
+    const auto label = dialog.label();
+    if (!label)
+        return;
+    std::optional<double> ppm_vertical;
+    if (project->is_anisotropic())
+        ppm_vertical = project->ppm_v();
+    project->add_measurement(label->toStdString(), _temp_points, project->pixels_per_meter, ppm_vertical);
+    _temp_points.clear();
+    _update_all();
+    _show_status(QStringLiteral("Messung gespeichert: \"%1\" = %2 m. Klicke nächste 2 Punkte oder Esc.")
+                     .arg(*label, num_text(d, 3)));
+}
+
+void MainWindow::_on_measurement_deleted(int index)
+{
+    if (!project)
+        return;
+    const auto removed = project->remove_measurement(index);
+    if (!removed)
+        return;
+    _update_all();
+    _show_status(QStringLiteral("Messung gelöscht: \"%1\"").arg(QString::fromStdString(removed->label)));
+}
+
+}  // namespace trevanox

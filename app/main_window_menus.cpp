@@ -1,0 +1,159 @@
+// Menu bar, main toolbar, extra shortcuts and the one refresh of actions,
+// panels and title.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "dialogs/about_dialog.h"
+#include "image_viewport.h"
+#include "main_window.h"
+#include "version.h"
+
+namespace trevanox {
+
+void MainWindow::_setup_menu()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file_menu = bar->addMenu(QStringLiteral("&Datei"));
+    act_open = file_menu->addAction(QStringLiteral("&Öffnen..."), this, &MainWindow::open_file);
+    act_open->setShortcut(QKeySequence::Open);
+    recent_menu = file_menu->addMenu(QStringLiteral("Zuletzt geöffnet"));
+    act_save = file_menu->addAction(QStringLiteral("&Speichern"), this, [this] { save_project(); });
+    act_save->setShortcut(QKeySequence::Save);
+    act_save->setEnabled(false);
+    act_save_as = file_menu->addAction(QStringLiteral("Speichern &unter..."), this, [this] { save_project_as(); });
+    act_save_as->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    act_save_as->setEnabled(false);
+    file_menu->addSeparator();
+    act_quit = file_menu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
+    act_quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit_menu = bar->addMenu(QStringLiteral("&Bearbeiten"));
+    act_undo = edit_menu->addAction(QStringLiteral("&Rückgängig"), this, &MainWindow::_undo);
+    act_undo->setShortcut(QKeySequence::Undo);
+    act_reset = edit_menu->addAction(QStringLiteral("Komplett-&Reset"), this, &MainWindow::_reset);
+    act_reset->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    edit_menu->addSeparator();
+    act_adjust_corners = edit_menu->addAction(QStringLiteral("&Ecken anpassen"), this,
+                                              &MainWindow::_start_adjust_corners);
+    act_adjust_corners->setShortcut(QKeySequence(QStringLiteral("E")));
+    act_adjust_corners->setEnabled(false);
+    act_adjust_reference = edit_menu->addAction(QStringLiteral("&Referenz anpassen"), this,
+                                                &MainWindow::_start_adjust_reference);
+    act_adjust_reference->setShortcut(QKeySequence(QStringLiteral("R")));
+    act_adjust_reference->setEnabled(false);
+
+    QMenu* tools_menu = bar->addMenu(QStringLiteral("&Werkzeuge"));
+    act_crop = tools_menu->addAction(QStringLiteral("Zu&schneiden"), this, &MainWindow::_start_crop);
+    act_crop->setShortcut(QKeySequence(QStringLiteral("C")));
+    act_crop->setEnabled(false);
+    act_calibrate = tools_menu->addAction(QStringLiteral("&Kalibrieren"), this, &MainWindow::_start_calibration);
+    act_calibrate->setShortcut(QKeySequence(QStringLiteral("K")));
+    act_calibrate->setEnabled(false);
+    act_measure = tools_menu->addAction(QStringLiteral("&Messen"), this, &MainWindow::_start_measure);
+    act_measure->setShortcut(QKeySequence(QStringLiteral("M")));
+    act_measure->setEnabled(false);
+    tools_menu->addSeparator();
+    act_grid = tools_menu->addAction(QStringLiteral("&Raster an/aus"));
+    act_grid->setShortcut(QKeySequence(QStringLiteral("G")));
+    act_grid->setCheckable(true);
+    act_grid->setChecked(true);
+    connect(act_grid, &QAction::toggled, this, &MainWindow::_toggle_grid);
+
+    QMenu* help_menu = bar->addMenu(QStringLiteral("&Hilfe"));
+    act_about = help_menu->addAction(QStringLiteral("Ü&ber Trevanox..."), this, &MainWindow::_show_about);
+    act_about->setMenuRole(QAction::AboutRole);
+
+    _update_recent_menu();
+}
+
+void MainWindow::_setup_toolbar()
+{
+    QToolBar* toolbar = addToolBar(QStringLiteral("Werkzeuge"));
+    toolbar->setIconSize(QSize(20, 20));
+    toolbar->addAction(act_open);
+
+    recent_tool_btn = new QToolButton(toolbar);
+    recent_tool_btn->setText(QStringLiteral("Zuletzt ▾"));
+    recent_tool_btn->setToolTip(QStringLiteral("Zuletzt geöffnete Projekte"));
+    recent_tool_btn->setPopupMode(QToolButton::InstantPopup);
+    recent_tool_btn->setMenu(recent_menu);
+    toolbar->addWidget(recent_tool_btn);
+
+    toolbar->addAction(act_save);
+    toolbar->addSeparator();
+    toolbar->addAction(act_crop);
+    toolbar->addAction(act_calibrate);
+    toolbar->addAction(act_measure);
+    toolbar->addSeparator();
+    toolbar->addAction(act_quit);
+    toolbar->addSeparator();
+    toolbar->addAction(act_grid);
+    toolbar->addSeparator();
+
+    mode_label = new QLabel(QStringLiteral("  Modus: –  "), toolbar);
+    mode_label->setStyleSheet(
+        QStringLiteral("font-weight: bold; padding: 2px 8px; background: #333; color: #0f0; border-radius: 3px;"));
+    toolbar->addWidget(mode_label);
+}
+
+void MainWindow::_setup_shortcuts()
+{
+    const auto add = [this](const QString& keys, auto handler) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(keys));
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+    };
+    add(QStringLiteral("Escape"), [this] { _cancel_mode(); });
+    add(QStringLiteral("Return"), [this] { _confirm_action(); });
+    add(QStringLiteral("Delete"), [this] { _delete_selected_element(); });
+    add(QStringLiteral("Backspace"), [this] { _delete_selected_element(); });
+    add(QStringLiteral("Ctrl++"), [this] { _focused_viewport()->zoom_in(); });
+    add(QStringLiteral("Ctrl+-"), [this] { _focused_viewport()->zoom_out(); });
+    add(QStringLiteral("Ctrl+0"), [this] { _focused_viewport()->fit_in_view(); });
+    add(QStringLiteral("Ctrl+1"), [this] { _focused_viewport()->set_zoom_level(1.0); });
+}
+
+void MainWindow::_show_about()
+{
+    AboutDialog dialog(this);
+    dialogs_->exec_dialog(dialog);
+}
+
+void MainWindow::_update_ui()
+{
+    const bool has_rectified = project && project->has_active_image();
+    const bool has_full = project && !project->rectified_full.empty();
+    const bool calibrated = project && project->is_calibrated();
+    const bool four_corners = project && project->corners.size() == 4;
+    const bool has_source = project && !project->source_image.empty();
+
+    act_save->setEnabled(has_rectified);
+    act_save_as->setEnabled(has_rectified);
+    act_crop->setEnabled(has_full);
+    act_calibrate->setEnabled(has_rectified);
+    act_measure->setEnabled(calibrated);
+    act_adjust_corners->setEnabled(four_corners && has_source);
+    act_adjust_reference->setEnabled(calibrated);
+
+    _update_drawing_toolbar_state();
+    _update_mode_label();
+    _refresh_panels();
+
+    QString title = QStringLiteral("Trevanox v%1").arg(QString::fromLatin1(APP_VERSION));
+    if (project && output_path) {
+        title += QStringLiteral(" – ") + QFileInfo(*output_path).fileName();
+        if (project->is_modified)
+            title += QStringLiteral(" *");
+    }
+    setWindowTitle(title);
+}
+
+}  // namespace trevanox

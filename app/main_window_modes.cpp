@@ -1,0 +1,287 @@
+// The interaction modes: mode entry, Escape, Return, Undo, the full reset and
+// the routing of every viewport input by mode.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "core/format.h"
+#include "image_viewport.h"
+#include "main_window.h"
+
+namespace trevanox {
+
+namespace {
+
+QString mode_indicator_label(const QString& mode)
+{
+    static const std::pair<const char*, const char*> labels[] = {
+        {MainWindow::MODE_IDLE, "–"},
+        {MainWindow::MODE_CORNERS, "Referenzpunkte"},
+        {MainWindow::MODE_CROP, "Zuschneiden"},
+        {MainWindow::MODE_REFERENCE, "Kalibrieren"},
+        {MainWindow::MODE_REFERENCE_V, "Kalibrieren (V)"},
+        {MainWindow::MODE_MEASURE, "Messen"},
+        {MainWindow::MODE_SELECT, "Auswahl"},
+        {MainWindow::MODE_DRAW_LINE, "Linie"},
+        {MainWindow::MODE_DRAW_RECT, "Rechteck"},
+        {MainWindow::MODE_DRAW_POLYGON, "Polygon"},
+        {MainWindow::MODE_DRAW_CIRCLE, "Kreis"},
+        {MainWindow::MODE_DRAW_ARC, "Bogen"},
+        {MainWindow::MODE_DRAW_PATH_PRESET, "Form"},
+        {MainWindow::MODE_ADJUST_CORNERS, "Ecken anpassen"},
+        {MainWindow::MODE_ADJUST_REFERENCE, "Referenz anpassen"},
+    };
+    for (const auto& [id, label] : labels)
+        if (mode == QLatin1String(id))
+            return QString::fromUtf8(label);
+    return mode;
+}
+
+}  // namespace
+
+bool MainWindow::is_drawing_mode(const QString& m)
+{
+    return m == MODE_DRAW_LINE || m == MODE_DRAW_RECT || m == MODE_DRAW_POLYGON || m == MODE_DRAW_CIRCLE ||
+           m == MODE_DRAW_ARC || m == MODE_DRAW_PATH_PRESET;
+}
+
+void MainWindow::_set_highlight_for_mode()
+{
+    source_viewport->set_highlight_points(mode == MODE_ADJUST_CORNERS);
+    rectified_viewport->set_highlight_points(mode == MODE_ADJUST_REFERENCE);
+}
+
+void MainWindow::_set_mode(const QString& new_mode, const QString& message)
+{
+    mode = new_mode;
+    _temp_points.clear();
+    _update_polygon_button_text();
+    _dragging_handle.reset();
+    _dragging_ref_point.reset();
+    _dragging_corner.reset();
+    rectified_viewport->set_rubber_band(std::nullopt);
+    _set_highlight_for_mode();
+    _update_mode_label();
+    if (!message.isEmpty())
+        _show_status(message);
+    _update_rectified_overlays();
+    _update_drawing_overlays();
+}
+
+void MainWindow::_update_mode_label()
+{
+    mode_label->setText(QStringLiteral("  Modus: %1  ").arg(mode_indicator_label(mode)));
+}
+
+void MainWindow::_uncheck_drawing_tool()
+{
+    if (QAction* checked = draw_action_group->checkedAction()) {
+        // A strictly exclusive group keeps one action checked; the optional
+        // policy lets it go and still forgets it as the checked action.
+        draw_action_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        checked->setChecked(false);
+        draw_action_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+}
+
+void MainWindow::_cancel_mode()
+{
+    if (mode == MODE_ADJUST_REFERENCE) {
+        _cancel_adjust_reference();
+    } else if (mode == MODE_ADJUST_CORNERS) {
+        if (project && _backup_corners) {
+            project->corners = *_backup_corners;
+            _backup_corners.reset();
+        }
+        _dragging_corner.reset();
+        source_viewport->set_highlight_points(false);
+        _update_source_overlays();
+        _set_mode(MODE_IDLE, QStringLiteral("Eckenanpassung abgebrochen."));
+    } else if (mode == MODE_REFERENCE_V) {
+        _cancel_vertical_calibration();
+    } else if (mode == MODE_CROP || mode == MODE_REFERENCE || mode == MODE_MEASURE) {
+        _set_mode(MODE_IDLE, QStringLiteral("Abgebrochen."));
+    } else if (is_drawing_mode(mode)) {
+        _temp_points.clear();
+        _active_preset = nullptr;
+        rectified_viewport->set_rubber_band(std::nullopt);
+        _set_mode(MODE_IDLE, QStringLiteral("Zeichnen abgebrochen."));
+        _uncheck_drawing_tool();
+    } else if (mode == MODE_SELECT) {
+        _selected_element_id.reset();
+        _update_drawing_overlays();
+        _set_mode(MODE_IDLE, QStringLiteral("Auswahl beendet."));
+        _uncheck_drawing_tool();
+    } else if (mode == MODE_CORNERS) {
+        if (!_temp_points.empty()) {
+            _temp_points.clear();
+            _update_source_overlays();
+            _show_status(QStringLiteral("Referenzpunkte zurückgesetzt."));
+        } else {
+            _set_mode(MODE_IDLE);
+        }
+    }
+}
+
+void MainWindow::_confirm_action()
+{
+    if (mode == MODE_CROP && _temp_points.size() == 2)
+        _apply_crop();
+    else if (mode == MODE_MEASURE && _temp_points.size() == 2)
+        _save_measurement();
+    else if (mode == MODE_DRAW_POLYGON && _temp_points.size() >= 3)
+        _finish_polygon();
+}
+
+void MainWindow::_undo()
+{
+    if (_temp_points.empty())
+        return;
+    _temp_points.pop_back();
+    if (mode == MODE_CORNERS)
+        _update_source_overlays();
+    else
+        _update_rectified_overlays();
+}
+
+void MainWindow::_reset()
+{
+    if (!project)
+        return;
+    project->corners.clear();
+    project->rectified_full = cv::Mat();
+    project->rectified_cropped = cv::Mat();
+    project->crop_rect.reset();
+    project->transform_matrix.reset();
+    project->reference_points.clear();
+    project->pixels_per_meter = 0.0;
+    project->reference_points_v.clear();
+    project->pixels_per_meter_v = 0.0;
+    project->reference_length_m_v = 0.0;
+    project->calibration_mode = CALIBRATION_ISOTROPIC;
+    project->measurements.clear();
+    project->drawing = DrawingModel::create_default();
+
+    _temp_points.clear();
+    _selected_element_id.reset();
+    rectified_viewport->set_image(cv::Mat());
+    rectified_viewport->clear_overlays();
+    rectified_viewport->set_grid(0, 0);
+    rectified_viewport->set_drawing_data({}, {}, std::nullopt);
+    rectified_viewport->set_rubber_band(std::nullopt);
+    _uncheck_drawing_tool();
+
+    mode = MODE_CORNERS;
+    _set_highlight_for_mode();
+    _update_ui();
+    _update_source_overlays();
+    _show_status(QStringLiteral("Reset. Klicke 4 Referenzpunkte."));
+}
+
+QString MainWindow::_coordinate_status(int x, int y) const
+{
+    QString text = QStringLiteral("Entzerrt (%1, %2)").arg(x).arg(y);
+    if (project && project->is_calibrated()) {
+        text += QStringLiteral(" = (%1, %2) m")
+                    .arg(QString::fromStdString(fixed(x / project->pixels_per_meter, 3)),
+                         QString::fromStdString(fixed(y / project->ppm_v(), 3)));
+    }
+    return text;
+}
+
+// --- Routing of the viewport inputs ---------------------------------------
+
+void MainWindow::_on_source_click(int x, int y)
+{
+    if (!project)
+        return;
+    if (mode == MODE_ADJUST_CORNERS)
+        _grab_corner(x, y);
+    else if (mode == MODE_CORNERS)
+        _add_corner(x, y);
+}
+
+void MainWindow::_on_source_mouse_move(int x, int y)
+{
+    if (mode == MODE_ADJUST_CORNERS)
+        _drag_corner(x, y);
+    else if (mode == MODE_CORNERS)
+        _show_status(QStringLiteral("Quellbild (%1, %2) – Klicke Referenzpunkt %3/4")
+                         .arg(x)
+                         .arg(y)
+                         .arg(_temp_points.size() + 1));
+}
+
+void MainWindow::_on_source_mouse_release(int x, int y)
+{
+    if (mode == MODE_ADJUST_CORNERS && _dragging_corner)
+        _drop_corner(x, y);
+}
+
+void MainWindow::_on_rectified_click(int x, int y)
+{
+    if (!project)
+        return;
+    if (mode == MODE_ADJUST_REFERENCE)
+        _grab_reference_point(x, y);
+    else if (mode == MODE_CROP)
+        _add_crop_point(x, y);
+    else if (mode == MODE_REFERENCE)
+        _add_reference_point(x, y);
+    else if (mode == MODE_REFERENCE_V)
+        _add_vertical_reference_point(x, y);
+    else if (mode == MODE_MEASURE)
+        _add_measure_point(x, y);
+    else if (mode == MODE_SELECT)
+        _handle_select_click(x, y);
+    else if (mode == MODE_DRAW_LINE || mode == MODE_DRAW_RECT)
+        _handle_two_point_draw_click(x, y);
+    else if (mode == MODE_DRAW_POLYGON)
+        _handle_polygon_click(x, y);
+    else if (mode == MODE_DRAW_CIRCLE)
+        _handle_circle_click(x, y);
+    else if (mode == MODE_DRAW_ARC)
+        _handle_arc_click(x, y);
+    else if (mode == MODE_DRAW_PATH_PRESET)
+        _handle_path_preset_click(x, y);
+}
+
+void MainWindow::_on_rectified_right_click(int, int)
+{
+    if (!project || !project->has_active_image())
+        return;
+    act_select->setChecked(true);
+    _set_draw_mode(MODE_SELECT);
+}
+
+void MainWindow::_on_rectified_mouse_move(int x, int y)
+{
+    if (mode == MODE_ADJUST_REFERENCE) {
+        _drag_reference_point(x, y);
+        return;
+    }
+    if (_dragging_handle) {
+        _drag_handle(x, y);
+        return;
+    }
+    _show_status(_coordinate_status(x, y));
+    _update_rubber_band(x, y);
+}
+
+void MainWindow::_on_rectified_mouse_release(int x, int y)
+{
+    if (mode == MODE_ADJUST_REFERENCE && _dragging_ref_point)
+        _drop_reference_point(x, y);
+    else if (_dragging_handle)
+        _drop_handle(x, y);
+}
+
+void MainWindow::_on_rectified_double_click(int, int)
+{
+    if (mode == MODE_DRAW_POLYGON && _temp_points.size() >= 3)
+        _finish_polygon();
+}
+
+}  // namespace trevanox

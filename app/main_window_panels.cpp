@@ -1,0 +1,70 @@
+// The side panels' side of the window: refreshing them from the project and
+// taking over what the user changed in them.
+
+#include "image_viewport.h"
+#include "main_window.h"
+#include "panels/layers_panel.h"
+#include "panels/measurements_panel.h"
+#include "panels/properties_panel.h"
+
+namespace trevanox {
+
+void MainWindow::_refresh_panels()
+{
+    if (!project)
+        return;
+    properties_panel->update_from_project(project.get());
+    measurements_panel->update_measurements(project->measurements);
+    layers_panel->set_layers(project->drawing.layers, layers_panel->get_active_layer_id());
+}
+
+std::string MainWindow::_active_layer_id() const
+{
+    return layers_panel->get_active_layer_id();
+}
+
+void MainWindow::_on_dxf_export_changed(bool flag)
+{
+    if (!project)
+        return;
+    project->export_dxf = flag;
+    project->is_modified = true;
+    _update_ui();
+}
+
+void MainWindow::_on_model_scale_changed(int value)
+{
+    if (!project)
+        return;
+    project->model_scale = value;
+    project->is_modified = true;
+    _update_ui();
+}
+
+void MainWindow::_on_active_layer_changed(const QString&)
+{
+    // The window reads the active layer from the panel whenever it needs it.
+}
+
+void MainWindow::_on_layers_changed()
+{
+    if (!project)
+        return;
+    const std::vector<LayerPtr>& kept = layers_panel->layers();
+    DrawingModel& drawing = project->drawing;
+    std::vector<std::string> removed;
+    for (const LayerPtr& layer : drawing.layers) {
+        const bool still_there =
+            std::any_of(kept.begin(), kept.end(), [&](const LayerPtr& k) { return k->id == layer->id; });
+        if (!still_there)
+            removed.push_back(layer->id);
+    }
+    for (const std::string& id : removed)
+        drawing.remove_layer(id);
+    drawing.layers = kept;
+    project->is_modified = true;
+    _update_drawing_overlays();
+    _update_ui();
+}
+
+}  // namespace trevanox

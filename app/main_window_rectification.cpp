@@ -1,0 +1,73 @@
+// Corner picking in the source view, the first rectification and the source
+// view's corner markers.
+
+#include "core/rectification.h"
+#include "image_viewport.h"
+#include "main_window.h"
+
+namespace trevanox {
+
+void MainWindow::_add_corner(int x, int y)
+{
+    _temp_points.push_back(Point{x, y});
+    const int n = static_cast<int>(_temp_points.size());
+    _show_status(QStringLiteral("Referenzpunkt %1/4 (%2): (%3, %4)")
+                     .arg(n)
+                     .arg(CORNER_LABELS[std::min(n, 4) - 1])
+                     .arg(x)
+                     .arg(y));
+    _update_source_overlays();
+    if (n == 4)
+        _perform_rectification();
+}
+
+void MainWindow::_perform_rectification()
+{
+    project->corners = _temp_points;
+    auto result = rectify_full_image(project->source_image, project->corners);
+    if (!result) {
+        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
+        _temp_points.clear();
+        _update_source_overlays();
+        return;
+    }
+    project->rectified_full = std::move(result->image);
+    project->transform_matrix = result->homography;
+    project->rectified_cropped = cv::Mat();
+    project->crop_rect.reset();
+    project->is_modified = true;
+
+    rectified_viewport->set_image(project->rectified_full);
+    _set_mode(MODE_IDLE, QStringLiteral("Entzerrt: %1×%2 px. [C] Crop, [K] Kalibrieren, [S] Speichern.")
+                             .arg(project->rectified_full.cols)
+                             .arg(project->rectified_full.rows));
+    _update_source_overlays();
+    _update_all();
+}
+
+void MainWindow::_update_source_overlays()
+{
+    PointList corners;
+    if (mode == MODE_CORNERS)
+        corners = _temp_points;
+    else if (project)
+        corners = project->corners;
+
+    std::vector<OverlayPoint> points;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        points.push_back(OverlayPoint{corners[i].x, corners[i].y, COLORS_CORNERS[i % 4],
+                                      i < 4 ? CORNER_LABELS[i] : QString()});
+    source_viewport->set_highlight_points(mode == MODE_ADJUST_CORNERS);
+
+    std::vector<OverlayLine> lines;
+    const QColor green(0, 255, 0);
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i)
+        lines.push_back(OverlayLine{corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y, green, 2, {}});
+    if (corners.size() == 4)
+        lines.push_back(OverlayLine{corners[3].x, corners[3].y, corners[0].x, corners[0].y, green, 2, {}});
+
+    source_viewport->set_points(points);
+    source_viewport->set_lines(lines);
+}
+
+}  // namespace trevanox

@@ -1,0 +1,241 @@
+// Project files in the window: save, open, lookups, the recent-files list,
+// drops and the failures that must not pass for success.
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrl>
+
+#include "dialogs/export_dialog.h"
+#include "support/window_fixture.h"
+
+using namespace trevanox;
+using namespace trevanox::testing;
+
+namespace {
+
+class WindowFiles : public WindowTest {
+protected:
+    // A saved, calibrated project in the temporary folder; returns the JSON path.
+    QString saved_project(const QString& photo = QStringLiteral("house.png"))
+    {
+        open_photo(800, 600, photo);
+        for (auto [x, y] : {std::pair{100, 100}, {500, 100}, {500, 300}, {100, 300}})
+            click_image(window->source_viewport, x, y);
+        calibrate(2.0, 100, 100, 600, 100);
+        EXPECT_TRUE(window->save_project());
+        return dir.filePath(QFileInfo(photo).completeBaseName() + QStringLiteral("_rectified.json"));
+    }
+
+    QStringList recent_texts() const
+    {
+        QStringList texts;
+        for (QAction* a : window->recent_menu->actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        return texts;
+    }
+
+    void drop(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window's handler: the application routes drop events
+        // only while a drag of its own is running.
+        static_cast<QObject*>(window.get())->event(&event);
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowFiles, SaveWritesTheSetAndOpeningThePhotoFindsIt)
+{
+    const QString json = saved_project();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("house_rectified.png")));
+    EXPECT_TRUE(QFileInfo::exists(json));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("house_rectified.svg")));
+    EXPECT_FALSE(window->project->is_modified);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox v1.1 – house_rectified.png"));
+    EXPECT_EQ(status(), QStringLiteral("Gespeichert: ") + dir.filePath("house_rectified.png"));
+
+    window->load_file(dir.filePath("house.png"));
+    EXPECT_EQ(status(), QStringLiteral("Bestehendes Projekt gefunden und geladen: house_rectified.json"));
+    EXPECT_TRUE(window->project->is_calibrated());
+    EXPECT_TRUE(window->project->transform_matrix.has_value());
+    EXPECT_EQ(grid(window->rectified_viewport).first, window->project->pixels_per_meter);
+    EXPECT_TRUE(window->act_grid->isChecked());
+
+    // Opening the rectified image itself finds the project as "{stem}.json".
+    window->load_file(dir.filePath("house_rectified.png"));
+    EXPECT_EQ(status(), QStringLiteral("Bestehendes Projekt gefunden und geladen: house_rectified.json"));
+}
+
+TEST_F(WindowFiles, AProjectOfAnotherNameIsFoundBySourcePathAndBrokenFilesAreSkipped)
+{
+    const QString json = saved_project();
+    ASSERT_TRUE(QFile::rename(json, dir.filePath("facade.json")));
+    QFile array(dir.filePath("array.json"));
+    ASSERT_TRUE(array.open(QIODevice::WriteOnly));
+    array.write("[1, 2, 3]");
+    array.close();
+    QFile broken(dir.filePath("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{ not json");
+    broken.close();
+
+    EXPECT_EQ(window->_find_existing_project(dir.filePath("house.png")), dir.filePath("facade.json"));
+    EXPECT_EQ(window->_find_existing_project(dir.filePath("elsewhere.png")), std::nullopt);
+}
+
+TEST_F(WindowFiles, RecentListKeepsTenMostRecentWithoutDuplicates)
+{
+    QStringList paths;
+    for (int i = 0; i < 11; ++i) {
+        const QString path = dir.filePath(QStringLiteral("p%1.json").arg(i));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+        paths << path;
+    }
+    EXPECT_EQ(recent_texts(), QStringList{"(keine)"});
+    EXPECT_FALSE(window->recent_menu->actions().front()->isEnabled());
+    for (const QString& path : paths)
+        window->_add_recent_file(path);
+    QStringList stored = window->_get_recent_files();
+    ASSERT_EQ(stored.size(), 10);
+    EXPECT_EQ(stored.front(), QFileInfo(paths[10]).canonicalFilePath());
+    EXPECT_FALSE(stored.contains(QFileInfo(paths[0]).canonicalFilePath()));
+
+    window->_add_recent_file(stored[2]);
+    const QStringList again = window->_get_recent_files();
+    EXPECT_EQ(again.size(), 10);
+    EXPECT_EQ(again.front(), stored[2]);
+    EXPECT_EQ(again.count(stored[2]), 1);
+    const QString folder = QDir(dir.path()).dirName();
+    EXPECT_EQ(recent_texts().front(), QStringLiteral("&1  %1/%2").arg(folder, QFileInfo(stored[2]).fileName()));
+    EXPECT_EQ(recent_texts().back(), QStringLiteral("Liste leeren"));
+
+    // A file that vanished: warning, and the menu drops it.
+    QFile::remove(again[0]);
+    window->_on_recent_file_clicked(again[0]);
+    ASSERT_FALSE(dialogs->boxes.empty());
+    EXPECT_EQ(dialogs->boxes.back().title, QStringLiteral("Datei nicht gefunden"));
+    EXPECT_EQ(recent_texts().size(), 10);  // nine files and "Liste leeren"
+
+    window->_clear_recent_files();
+    EXPECT_EQ(recent_texts(), QStringList{"(keine)"});
+}
+
+TEST_F(WindowFiles, DropOpensOnlyTheFirstFile)
+{
+    const QString first = write_photo(dir.filePath("first.png"), 300, 200);
+    const QString second = write_photo(dir.filePath("second.png"), 200, 100);
+    drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(second)});
+    ASSERT_TRUE(window->project);
+    EXPECT_EQ(window->project->source_image.cols, 300);
+}
+
+TEST_F(WindowFiles, MovedProjectFolderLoadsWithoutItsImages)
+{
+    const QString json = saved_project();
+    window->project->is_modified = false;
+    QTemporaryDir other;
+    const QString moved = other.filePath("house_rectified.json");
+    ASSERT_TRUE(QFile::copy(json, moved));
+    ASSERT_TRUE(QFile::copy(dir.filePath("house_rectified.png"), other.filePath("house_rectified.png")));
+    QFile::remove(json);
+    QFile::remove(dir.filePath("house_rectified.png"));
+    QFile::remove(dir.filePath("house.png"));
+
+    ASSERT_TRUE(window->_load_project(moved));
+    EXPECT_TRUE(window->project->source_image.empty());
+    EXPECT_TRUE(window->project->rectified_full.empty());  // the stored absolute path is gone
+    EXPECT_FALSE(window->source_viewport->has_image());
+    EXPECT_FALSE(window->output_path.has_value());
+    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+}
+
+TEST_F(WindowFiles, FailedSavesAreReportedAndKeepTheWork)
+{
+    saved_project();
+    const QByteArray good = [&] {
+        QFile f(dir.filePath("house_rectified.json"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    window->project->is_modified = true;
+
+    const QString unwritable[] = {dir.filePath("house_rectified.json/sub/out.png"),  // folder under a file
+                                  dir.filePath("out.xyz")};                          // no image writer
+    for (const QString& target : unwritable) {
+        dialogs->boxes.clear();
+        window->statusBar()->clearMessage();
+        window->output_path = target;
+        EXPECT_FALSE(window->save_project()) << target.toStdString();
+        ASSERT_EQ(dialogs->boxes.size(), 1u);
+        EXPECT_EQ(dialogs->boxes[0].kind, BoxKind::Critical);
+        EXPECT_TRUE(dialogs->boxes[0].text.startsWith(QStringLiteral("Projekt konnte nicht gespeichert werden:\n")));
+        EXPECT_TRUE(status().isEmpty());
+        EXPECT_TRUE(window->project->is_modified);
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.json")));
+    QFile f(dir.filePath("house_rectified.json"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), good);
+}
+
+TEST_F(WindowFiles, SaveAsTakesDialogValuesAndLeavesRecentListForTheNextSave)
+{
+    open_and_rectify();
+    window->_clear_recent_files();
+    const QString target = dir.filePath("facade.png");
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) {
+        fill_export_dialog(dialog, target, 160, true);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(window->save_project_as());
+    EXPECT_EQ(window->output_path, target);
+    EXPECT_EQ(window->project->model_scale, 160);
+    EXPECT_TRUE(window->project->export_dxf);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("facade.json")));
+    EXPECT_TRUE(window->_get_recent_files().isEmpty());
+    EXPECT_TRUE(window->save_project());
+    EXPECT_EQ(window->_get_recent_files(), QStringList{QFileInfo(dir.filePath("facade.json")).canonicalFilePath()});
+}
+
+TEST_F(WindowFiles, MalformedProjectFilesGiveAReadableErrorBox)
+{
+    const struct {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"empty.json", ""},
+        {"text.json", "hello"},
+        {"array.json", "[1, 2]"},
+        {"corners.json", R"({"source_corners_original_px": "oops"})"},
+        {"point.json", R"({"source_corners_original_px": [[1]]})"},
+        {"ppm.json", R"({"pixels_per_meter": "viel"})"},
+        {"drawing.json", R"({"drawing": {"layers": 5}})"},
+        {"element.json", R"({"drawing": {"elements": [{"type": "line", "x1": "links"}]}})"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        dialogs->boxes.clear();
+        EXPECT_FALSE(window->_load_project(path)) << c.name;
+        ASSERT_EQ(dialogs->boxes.size(), 1u) << c.name;
+        EXPECT_EQ(dialogs->boxes[0].title, QStringLiteral("Fehler"));
+        const QString text = dialogs->boxes[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Projekt konnte nicht geladen werden:\n"))) << c.name;
+        EXPECT_GT(text.size(), 40) << c.name << ": " << text.toStdString();
+    }
+    EXPECT_FALSE(window->project);
+}

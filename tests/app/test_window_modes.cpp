@@ -1,0 +1,232 @@
+// Modes, menus and shortcuts: enabling, titles, Escape/Return/Undo, the full
+// reset, the focused-view zoom keys.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "support/window_fixture.h"
+
+using namespace trevanox;
+using namespace trevanox::testing;
+
+using WindowModes = WindowTest;
+
+namespace {
+
+std::vector<bool> enabled(MainWindow& w)
+{
+    return {w.act_save->isEnabled(),           w.act_save_as->isEnabled(), w.act_crop->isEnabled(),
+            w.act_calibrate->isEnabled(),      w.act_measure->isEnabled(), w.act_adjust_corners->isEnabled(),
+            w.act_adjust_reference->isEnabled()};
+}
+
+}  // namespace
+
+TEST_F(WindowModes, EnablingFollowsTheProject)
+{
+    using V = std::vector<bool>;
+    EXPECT_EQ(enabled(*window), V(7, false));
+    open_photo();
+    EXPECT_EQ(enabled(*window), V(7, false));
+    EXPECT_FALSE(window->draw_toolbar->isEnabled());
+    for (QAction* a : {window->act_open, window->act_quit, window->act_undo, window->act_reset, window->act_grid,
+                       window->act_about})
+        EXPECT_TRUE(a->isEnabled());
+
+    for (auto [x, y] : {std::pair{100, 100}, {500, 100}, {500, 300}, {100, 300}})
+        click_image(window->source_viewport, x, y);
+    EXPECT_EQ(enabled(*window), V({true, true, true, true, false, true, false}));
+    EXPECT_TRUE(window->draw_toolbar->isEnabled());
+    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_TRUE(window->act_select->isChecked());
+    EXPECT_EQ(status(), QStringLiteral("AUSWAHL: Klicke auf ein Element zum Selektieren."));
+
+    calibrate(2.0, 100, 100, 300, 100);
+    EXPECT_EQ(enabled(*window), V(7, true));
+}
+
+TEST_F(WindowModes, TitleInItsThreeForms)
+{
+    open_and_rectify();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox v1.1 – house_rectified.png *"));
+    window->project->is_modified = false;
+    window->_update_ui();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox v1.1 – house_rectified.png"));
+    window->project->is_modified = true;
+    window->output_path.reset();
+    window->_update_ui();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox v1.1"));
+}
+
+TEST_F(WindowModes, EscapeInIdleChangesNothing)
+{
+    open_and_rectify();
+    window->_set_mode(MainWindow::MODE_IDLE, QStringLiteral("vorher"));
+    window->_cancel_mode();
+    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(status(), QStringLiteral("vorher"));
+}
+
+TEST_F(WindowModes, EscapeInCornersFirstDropsPointsThenLeaves)
+{
+    open_photo();
+    click_image(window->source_viewport, 10, 10);
+    click_image(window->source_viewport, 50, 10);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_EQ(status(), QStringLiteral("Referenzpunkte zurückgesetzt."));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(status(), QStringLiteral("Referenzpunkte zurückgesetzt."));
+    EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: –  "));
+}
+
+TEST_F(WindowModes, UndoRemovesTheLastPendingPoint)
+{
+    open_photo();
+    for (auto [x, y] : {std::pair{10, 10}, {50, 10}, {50, 50}})
+        click_image(window->source_viewport, x, y);
+    window->act_undo->trigger();
+    ASSERT_EQ(window->_temp_points.size(), 2u);
+    EXPECT_EQ(window->source_viewport->points().size(), 2u);
+    EXPECT_EQ(window->source_viewport->lines().size(), 1u);
+}
+
+TEST_F(WindowModes, EscapeLeavesEachModeWithItsText)
+{
+    open_and_rectify();
+    calibrate(2.0, 100, 100, 300, 100);
+    // Escape in a drawing or select mode also unchecks the tool; the other
+    // modes leave the checked tool alone.
+    const struct {
+        QAction* action;
+        const char* mode;
+        const char* text;
+        bool unchecks_tool;
+    } cases[] = {
+        {window->act_crop, "crop", "Abgebrochen.", false},
+        {window->act_measure, "measure", "Abgebrochen.", false},
+        {window->act_draw_line, "draw_line", "Zeichnen abgebrochen.", true},
+        {window->act_adjust_corners, "adjust_corners", "Eckenanpassung abgebrochen.", false},
+        {window->act_adjust_reference, "adjust_reference", "Referenzanpassung abgebrochen.", false},
+        {window->act_select, "select", "Auswahl beendet.", true},
+    };
+    for (const auto& c : cases) {
+        QAction* tool_before = window->draw_action_group->checkedAction();
+        c.action->trigger();
+        EXPECT_EQ(window->mode, QString::fromLatin1(c.mode));
+        if (!c.unchecks_tool)
+            tool_before = window->draw_action_group->checkedAction();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(window->mode, QStringLiteral("idle")) << c.mode;
+        EXPECT_EQ(status(), QString::fromUtf8(c.text)) << c.mode;
+        EXPECT_EQ(window->draw_action_group->checkedAction(), c.unchecks_tool ? nullptr : tool_before) << c.mode;
+        EXPECT_FALSE(window->source_viewport->highlight_points());
+        EXPECT_FALSE(window->rectified_viewport->highlight_points());
+    }
+}
+
+TEST_F(WindowModes, EnlargedMarkersOnlyInTheAdjustModes)
+{
+    open_and_rectify();
+    calibrate(2.0, 100, 100, 300, 100);
+    window->act_adjust_corners->trigger();
+    EXPECT_TRUE(window->source_viewport->highlight_points());
+    EXPECT_FALSE(window->rectified_viewport->highlight_points());
+    window->act_adjust_reference->trigger();
+    EXPECT_FALSE(window->source_viewport->highlight_points());
+    EXPECT_TRUE(window->rectified_viewport->highlight_points());
+    // A right click enters select mode and switches the markers off.
+    QTest::mouseClick(window->rectified_viewport, Qt::RightButton, Qt::NoModifier,
+                      widget_pos(window->rectified_viewport, 10, 10));
+    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_FALSE(window->rectified_viewport->highlight_points());
+}
+
+TEST_F(WindowModes, ReturnNeedsEnoughPoints)
+{
+    open_and_rectify();
+    window->act_crop->trigger();
+    click_image(window->rectified_viewport, 50, 50);
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->mode, QStringLiteral("crop"));
+    EXPECT_FALSE(window->project->is_cropped());
+
+    window->act_draw_polygon->trigger();
+    click_image(window->rectified_viewport, 10, 10);
+    click_image(window->rectified_viewport, 60, 10);
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->mode, QStringLiteral("draw_polygon"));
+    EXPECT_TRUE(window->project->drawing.elements.empty());
+}
+
+TEST_F(WindowModes, FullResetKeepsLengthScaleDxfAndModifiedFlag)
+{
+    open_and_rectify();
+    calibrate(2.5, 100, 100, 300, 100);
+    window->project->model_scale = 87;
+    window->project->export_dxf = true;
+    window->project->is_modified = false;
+    const std::string first_layer = window->project->drawing.layers.front()->id;
+
+    window->act_reset->trigger();
+    const Project& p = *window->project;
+    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+    EXPECT_EQ(p.reference_length_m, 2.5);
+    EXPECT_EQ(p.model_scale, 87);
+    EXPECT_TRUE(p.export_dxf);
+    EXPECT_FALSE(p.is_modified);
+    EXPECT_FALSE(p.is_calibrated());
+    EXPECT_TRUE(p.corners.empty());
+    EXPECT_TRUE(p.rectified_full.empty());
+    EXPECT_EQ(p.drawing.layers.size(), 3u);
+    EXPECT_NE(p.drawing.layers.front()->id, first_layer);
+    EXPECT_EQ(window->output_path, dir.filePath(QStringLiteral("house_rectified.png")));
+    EXPECT_FALSE(window->draw_toolbar->isEnabled());
+    EXPECT_EQ(status(), QStringLiteral("Reset. Klicke 4 Referenzpunkte."));
+}
+
+TEST_F(WindowModes, LetterShortcutsDoNothingWhileDisabled)
+{
+    open_photo();
+    window->activateWindow();
+    key(Qt::Key_C);
+    key(Qt::Key_K);
+    key(Qt::Key_L);
+    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+}
+
+TEST_F(WindowModes, FitKeyActsOnTheFocusedView)
+{
+    open_and_rectify();
+    window->activateWindow();
+    window->source_viewport->zoom_in();
+    window->rectified_viewport->zoom_in();
+    const double source_zoom = window->source_viewport->get_zoom();
+    const double rectified_zoom = window->rectified_viewport->get_zoom();
+
+    window->source_viewport->setFocus();
+    QTest::keyClick(window->source_viewport, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_LT(window->source_viewport->get_zoom(), source_zoom);
+    EXPECT_EQ(window->rectified_viewport->get_zoom(), rectified_zoom);
+
+    QTest::mouseClick(window->rectified_viewport, Qt::LeftButton, Qt::NoModifier,
+                      window->rectified_viewport->rect().center());
+    QTest::keyClick(window->rectified_viewport, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_LT(window->rectified_viewport->get_zoom(), rectified_zoom);
+}
+
+TEST_F(WindowModes, CoordinateStatusShowsMetresWhenCalibrated)
+{
+    open_and_rectify();
+    move_image(window->rectified_viewport, 250, 100);
+    EXPECT_EQ(status(), QStringLiteral("Entzerrt (250, 100)"));
+    window->project->pixels_per_meter = 100;
+    move_image(window->rectified_viewport, 250, 100);
+    EXPECT_EQ(status(), QStringLiteral("Entzerrt (250, 100) = (2.500, 1.000) m"));
+}
