@@ -1,0 +1,104 @@
+#include "dialogs/export_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace trevanox {
+
+ExportDialog::ExportDialog(const QString& output_path, int model_scale, bool export_dxf, QWidget* parent)
+    : QDialog(parent)
+    , _browse_function([](QWidget* owner, const QString& caption, const QString& dir, const QString& filter) {
+        return QFileDialog::getSaveFileName(owner, caption, dir, filter);
+    })
+{
+    setWindowTitle(QStringLiteral("Speichern"));
+    setModal(true);
+    setMinimumWidth(450);
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* file_group = new QGroupBox(QStringLiteral("Ausgabedatei"), this);
+    auto* file_row = new QHBoxLayout(file_group);
+    _path = new QLineEdit(output_path, file_group);
+    _browse_button = new QPushButton(QStringLiteral("..."), file_group);
+    _browse_button->setFixedWidth(40);
+    file_row->addWidget(_path);
+    file_row->addWidget(_browse_button);
+    layout->addWidget(file_group);
+
+    auto* scale_group = new QGroupBox(QStringLiteral("Modellmaßstab (optional)"), this);
+    auto* scale_form = new QFormLayout(scale_group);
+    _scale = new QSpinBox(scale_group);
+    _scale->setLocale(QLocale::c());
+    _scale->setRange(0, 1000);
+    _scale->setPrefix(QStringLiteral("1:"));
+    _scale->setSpecialValueText(QStringLiteral("kein Maßstab"));
+    _scale->setValue(model_scale);  // clamped into 0..1000 by the field
+    scale_form->addRow(QStringLiteral("Maßstab:"), _scale);
+    layout->addWidget(scale_group);
+
+    auto* formats_group = new QGroupBox(QStringLiteral("Zusätzliche Exportformate"), this);
+    auto* formats_layout = new QVBoxLayout(formats_group);
+    _dxf = new QCheckBox(QStringLiteral("DXF-Datei erzeugen (für CAD-Programme)"), formats_group);
+    _dxf->setChecked(export_dxf);
+    formats_layout->addWidget(_dxf);
+    layout->addWidget(formats_group);
+
+    auto* info = new QLabel(QStringLiteral("<small>Es werden gespeichert: PNG (Bild), JSON (Projekt), "
+                                           "SVG (Vorlage wenn kalibriert), optional DXF</small>"),
+                            this);
+    info->setTextFormat(Qt::RichText);
+    layout->addWidget(info);
+
+    _buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    connect(_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(_buttons);
+
+    connect(_browse_button, &QPushButton::clicked, this, &ExportDialog::_browse);
+}
+
+void ExportDialog::set_browse_function(BrowseFunction browse)
+{
+    _browse_function = std::move(browse);
+}
+
+void ExportDialog::_browse()
+{
+    if (!_browse_function)
+        return;
+    const QString chosen = _browse_function(this, QStringLiteral("Speichern unter"), _path->text(),
+                                            QStringLiteral("PNG Dateien (*.png);;Alle Dateien (*)"));
+    if (!chosen.isEmpty())
+        _path->setText(chosen);
+}
+
+QString ExportDialog::output_path() const
+{
+    return _path->text();
+}
+
+int ExportDialog::model_scale() const
+{
+    return _scale->value();
+}
+
+bool ExportDialog::export_dxf() const
+{
+    return _dxf->isChecked();
+}
+
+}  // namespace trevanox
+
+// The meta-object code lives with the class, so linking this widget needs nothing else of the library.
+#include "moc_export_dialog.cpp"

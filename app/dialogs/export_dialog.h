@@ -1,0 +1,52 @@
+#pragma once
+// The save dialog: output image path, optional model scale 1:N and the DXF switch.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace trevanox {
+
+class ExportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Asks for a file name to save to: parent, caption, initial path, filter.
+    // An empty answer means the user cancelled.
+    using BrowseFunction =
+        std::function<QString(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)>;
+
+    ExportDialog(const QString& output_path = {}, int model_scale = 0, bool export_dxf = false,
+                 QWidget* parent = nullptr);
+
+    QString output_path() const;  // the line edit's text exactly as typed
+    int model_scale() const;      // 0 = no model scale
+    bool export_dxf() const;
+
+    // Replaces the toolkit's save-file dialog behind the "..." button
+    // (the window routes it through its dialog seam; tests answer directly).
+    void set_browse_function(BrowseFunction browse);
+
+    QLineEdit* path_edit() const { return _path; }
+    QPushButton* browse_button() const { return _browse_button; }
+    QSpinBox* scale_field() const { return _scale; }
+    QCheckBox* dxf_box() const { return _dxf; }
+    QDialogButtonBox* button_box() const { return _buttons; }
+
+private:
+    void _browse();
+
+    QLineEdit* _path = nullptr;
+    QPushButton* _browse_button = nullptr;
+    QSpinBox* _scale = nullptr;
+    QCheckBox* _dxf = nullptr;
+    QDialogButtonBox* _buttons = nullptr;
+    BrowseFunction _browse_function;
+};
+
+}  // namespace trevanox

@@ -1,0 +1,55 @@
+#include "dialogs/measurement_dialog.h"
+
+#include "core/format.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace trevanox {
+
+MeasurementDialog::MeasurementDialog(double dist_m, double dist_cm, const QString& suggestion, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Messung speichern"));
+    setModal(true);
+    setMinimumWidth(350);
+
+    auto* layout = new QVBoxLayout(this);
+    _distance = new QLabel(QStringLiteral("<b>Gemessener Abstand: %1 m (%2 cm)</b>")
+                               .arg(QString::fromStdString(fixed(dist_m, 3)),
+                                    QString::fromStdString(fixed(dist_cm, 1))),
+                           this);
+    _distance->setTextFormat(Qt::RichText);
+    layout->addWidget(_distance);
+    layout->addSpacing(5);
+    layout->addWidget(new QLabel(QStringLiteral("Bezeichnung:"), this));
+
+    _edit = new QLineEdit(this);
+    _edit->setPlaceholderText(QStringLiteral("z.B. Fensterbreite EG links"));
+    if (!suggestion.isEmpty())
+        _edit->setText(suggestion);
+    layout->addWidget(_edit);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    _edit->setFocus();
+    _edit->selectAll();
+}
+
+std::optional<QString> MeasurementDialog::label() const
+{
+    const QString text = _edit->text().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+}  // namespace trevanox
+
+// The meta-object code lives with the class, so linking this widget needs nothing else of the library.
+#include "moc_measurement_dialog.cpp"

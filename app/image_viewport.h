@@ -1,0 +1,204 @@
+#pragma once
+// A zoomable, pannable view of one image. It paints what it is handed (point,
+// line and rectangle overlays, a metre grid, drawing elements, a rubber-band
+// preview) and reports mouse input as whole image pixels. It knows nothing of
+// modes or projects: what a click means is the caller's business.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <opencv2/core/mat.hpp>
+
+#include "core/elements.h"
+#include "overlays.h"
+
+class QLabel;
+class QPainter;
+class QPushButton;
+
+namespace trevanox {
+
+class ImageViewport;
+
+// Display copy of an image: null for an empty Mat, Grayscale8 for one
+// channel, RGB888 for BGR (and BGRA, alpha dropped). Other depths are
+// saturated to 8 bit; other channel counts give a null image. The result
+// owns its pixels.
+QImage cv_to_qimage(const cv::Mat& image);
+
+// The metre grid in widget coordinates, as painted.
+struct GridLine {
+    QPointF p1, p2;
+};
+struct GridLabel {
+    QPointF baseline;  // start of the text's baseline
+    QString text;      // "{n}m"
+};
+struct GridLayout {
+    std::vector<GridLine> vertical;      // left to right, from the image's left edge
+    std::vector<GridLine> horizontal;    // top to bottom, from the image's top edge
+    std::vector<GridLabel> vertical_labels;
+    std::vector<GridLabel> horizontal_labels;
+};
+
+// Grid lines and labels of an img_w × img_h image shown at `zoom` with its
+// top-left corner at `pan`. Spacings are image pixels per metre; 0 (or less)
+// leaves that direction out. Positions are running sums of the spacing.
+// Each direction stops after max_grid_lines lines, so an absurdly fine grid
+// cannot stall painting.
+GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double spacing_v, double zoom,
+                               QPointF pan);
+inline constexpr int max_grid_lines = 10000;
+
+// Control strip in the viewport's lower right corner: zoom out, zoom in
+// percent, zoom in, fit, 100 %.
+class ZoomOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZoomOverlay(ImageViewport* viewport);
+
+    QPushButton* btn_out = nullptr;
+    QLabel* zoom_label = nullptr;
+    QPushButton* btn_in = nullptr;
+    QPushButton* btn_fit = nullptr;
+    QPushButton* btn_100 = nullptr;
+
+public slots:
+    void update_zoom_label(double zoom);
+};
+
+class ImageViewport : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double min_zoom = 0.05;
+    static constexpr double max_zoom = 20.0;
+
+    explicit ImageViewport(const QString& title = {}, QWidget* parent = nullptr);
+
+    QString title;  // shown in the empty view ("Kein Bild geladen" when empty)
+
+    double get_zoom() const { return _zoom; }
+    void clear_overlays();
+    void set_points(const std::vector<OverlayPoint>& points);
+    void set_lines(const std::vector<OverlayLine>& lines);
+    void set_rects(const std::vector<OverlayRect>& rects);
+    // Spacings in image pixels per metre; the vertical one defaults to the horizontal.
+    void set_grid(double pixels_per_meter_h, std::optional<double> pixels_per_meter_v = {}, bool show = true);
+    void set_drawing_data(std::vector<std::shared_ptr<DrawingElement>> elements,
+                          std::map<std::string, Layer> layers, std::optional<std::string> selected_id);
+    void set_rubber_band(std::optional<RubberBand> rubber_band);
+    void set_highlight_points(bool on);
+
+    // Image pixel (corner) to widget position, without rounding.
+    QPointF img_to_widget(double ix, double iy) const;
+    // Widget position to image pixel, truncated toward zero (so up to one
+    // pixel left of or above the image still maps to 0).
+    QPoint widget_to_img(double wx, double wy) const;
+
+    // Read access to the state, for the window and for tests.
+    bool has_image() const { return !_qimage.isNull(); }
+    int image_width() const { return _img_w; }
+    int image_height() const { return _img_h; }
+    const cv::Mat& cv_image() const { return _cv_image; }
+    const QImage& display_image() const { return _qimage; }
+    QPointF pan_offset() const { return _pan_offset; }
+    bool is_panning() const { return _dragging; }
+    std::optional<QPoint> mouse_img_pos() const { return _mouse_img_pos; }
+    bool highlight_points() const { return _highlight_points; }
+    const std::vector<OverlayPoint>& points() const { return _points; }
+    const std::vector<OverlayLine>& lines() const { return _lines; }
+    const std::vector<OverlayRect>& rects() const { return _rects; }
+    double grid_spacing_h() const { return _grid_spacing_h; }
+    double grid_spacing_v() const { return _grid_spacing_v; }
+    bool show_grid() const { return _show_grid; }
+    const std::vector<std::shared_ptr<DrawingElement>>& drawing_elements() const { return _drawing_elements; }
+    const std::map<std::string, Layer>& drawing_layers() const { return _drawing_layers; }
+    const std::optional<std::string>& selected_element_id() const { return _selected_element_id; }
+    const std::optional<RubberBand>& rubber_band() const { return _rubber_band; }
+    const QString& default_font_family() const { return _default_font_family; }
+    ZoomOverlay* zoom_overlay() const { return _zoom_overlay; }
+    // The grid as the next repaint draws it (empty when no grid is drawn).
+    GridLayout grid_layout() const;
+
+public slots:
+    // An empty Mat clears the view. Always refits.
+    void set_image(const cv::Mat& image);
+    void fit_in_view();
+    void zoom_in();
+    void zoom_out();
+    // Absolute zoom (1.0 = 100 %), image centred.
+    void set_zoom_level(double level);
+
+signals:
+    void point_clicked(int x, int y);
+    void right_clicked(int x, int y);
+    void point_double_clicked(int x, int y);
+    void mouse_released(int x, int y);
+    void mouse_moved(int x, int y);
+    void zoom_changed(double zoom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _zoom_about(QPointF centre, double factor);
+    QPoint _clamped_img_pos(QPointF widget_pos) const;
+    bool _inside_image(const QPoint& p) const;
+    void _start_pan(QPoint pos);
+    void _end_pan();
+    void _position_zoom_overlay();
+
+    // Painting, in the order of paintEvent.
+    void _paint_empty(QPainter& painter);
+    void _paint_image(QPainter& painter);
+    void _paint_grid(QPainter& painter);
+    void paint_drawing(QPainter& painter);
+    void _draw_rubber_band(QPainter& painter);
+    void _paint_rects(QPainter& painter);
+    void _paint_lines(QPainter& painter);
+    void _paint_points(QPainter& painter);
+    void _paint_crosshair(QPainter& painter);
+
+    cv::Mat _cv_image;  // empty when absent
+    QImage _qimage;
+    int _img_w = 0;
+    int _img_h = 0;
+    double _zoom = 1.0;
+    QPointF _pan_offset{0.0, 0.0};
+    bool _dragging = false;
+    QPoint _drag_start{0, 0};
+    QPointF _drag_offset_start{0.0, 0.0};
+    std::vector<OverlayPoint> _points;
+    std::vector<OverlayLine> _lines;
+    std::vector<OverlayRect> _rects;
+    double _grid_spacing_h = 0.0;
+    double _grid_spacing_v = 0.0;
+    bool _show_grid = true;
+    std::vector<std::shared_ptr<DrawingElement>> _drawing_elements;
+    std::map<std::string, Layer> _drawing_layers;
+    std::optional<std::string> _selected_element_id;
+    std::optional<RubberBand> _rubber_band;
+    bool _highlight_points = false;
+    std::optional<QPoint> _mouse_img_pos;
+    QString _default_font_family;
+    ZoomOverlay* _zoom_overlay = nullptr;
+};
+
+}  // namespace trevanox

@@ -1,0 +1,236 @@
+// Painting of ImageViewport: image, metre grid, drawing preview, overlays and
+// crosshair. Overlay sizes are widget pixels and stay fixed under zoom.
+
+#include <climits>
+#include <cmath>
+
+#include <QPainter>
+#include <QPen>
+
+#include "image_viewport.h"
+
+namespace trevanox {
+
+namespace {
+
+// Degrees to the whole sixteenths QPainter::drawArc takes, truncated toward zero.
+int sixteenths(double degrees)
+{
+    const double v = std::trunc(degrees * 16.0);
+    if (std::isnan(v))
+        return 0;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
+QPointF map_point(double ix, double iy, double zoom, QPointF pan)
+{
+    return QPointF(ix * zoom + pan.x(), iy * zoom + pan.y());
+}
+
+}  // namespace
+
+GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double spacing_v, double zoom, QPointF pan)
+{
+    GridLayout grid;
+    if (spacing_h > 0.0) {
+        // Metres count rightwards from the left edge, which carries no label.
+        double x = 0.0;
+        int m = 0;
+        while (x < img_w && m < max_grid_lines) {
+            const QPointF top = map_point(x, 0.0, zoom, pan);
+            const QPointF bottom = map_point(x, img_h, zoom, pan);
+            grid.vertical.push_back({top, bottom});
+            if (m > 0)
+                grid.vertical_labels.push_back({bottom + QPointF(3.0, -5.0), QString::number(m) + "m"});
+            x += spacing_h;
+            ++m;
+        }
+    }
+    if (spacing_v > 0.0) {
+        // Metres count upwards from the lowest whole-metre line; neither that
+        // line nor the top edge carries a label.
+        const double rows_exact = std::trunc(img_h / spacing_v);
+        const int rows = rows_exact < INT_MAX ? static_cast<int>(rows_exact) : INT_MAX;
+        double y = 0.0;
+        int r = 0;
+        while (y < img_h && r < max_grid_lines) {
+            const QPointF left = map_point(0.0, y, zoom, pan);
+            const QPointF right = map_point(img_w, y, zoom, pan);
+            grid.horizontal.push_back({left, right});
+            const int label = rows - r;
+            if (label > 0 && label != rows)
+                grid.horizontal_labels.push_back({left + QPointF(5.0, -3.0), QString::number(label) + "m"});
+            y += spacing_v;
+            ++r;
+        }
+    }
+    return grid;
+}
+
+void ImageViewport::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // magnified pixels stay sharp blocks
+    painter.fillRect(rect(), QColor(50, 50, 50));
+
+    if (_qimage.isNull()) {
+        _paint_empty(painter);
+        return;
+    }
+    _paint_image(painter);
+    if (_show_grid && (_grid_spacing_h > 0.0 || _grid_spacing_v > 0.0))
+        _paint_grid(painter);
+    paint_drawing(painter);
+    _paint_rects(painter);
+    _paint_lines(painter);
+    _paint_points(painter);
+    _paint_crosshair(painter);
+}
+
+void ImageViewport::_paint_empty(QPainter& painter)
+{
+    painter.setPen(QColor(150, 150, 150));
+    painter.setFont(QFont(_default_font_family, 14));
+    painter.drawText(rect(), Qt::AlignCenter, title.isEmpty() ? QStringLiteral("Kein Bild geladen") : title);
+}
+
+void ImageViewport::_paint_image(QPainter& painter)
+{
+    const QRectF target(_pan_offset.x(), _pan_offset.y(), _img_w * _zoom, _img_h * _zoom);
+    painter.drawImage(target, _qimage, QRectF(0.0, 0.0, _img_w, _img_h));
+}
+
+void ImageViewport::_paint_grid(QPainter& painter)
+{
+    const GridLayout grid = compute_grid_layout(_img_w, _img_h, _grid_spacing_h, _grid_spacing_v, _zoom, _pan_offset);
+    painter.setPen(QPen(QColor(80, 80, 80, 120), 1));
+    for (const GridLine& line : grid.vertical)
+        painter.drawLine(line.p1, line.p2);
+    for (const GridLine& line : grid.horizontal)
+        painter.drawLine(line.p1, line.p2);
+
+    painter.setPen(QPen(QColor(250, 150, 100, 250), 1));
+    painter.setFont(QFont(_default_font_family, 9));
+    for (const GridLabel& label : grid.vertical_labels)
+        painter.drawText(label.baseline, label.text);
+    for (const GridLabel& label : grid.horizontal_labels)
+        painter.drawText(label.baseline, label.text);
+}
+
+// The tracing layer between grid and overlays: the preview of the element
+// being created.
+void ImageViewport::paint_drawing(QPainter& painter)
+{
+    _draw_rubber_band(painter);
+}
+
+void ImageViewport::_draw_rubber_band(QPainter& painter)
+{
+    if (!_rubber_band)
+        return;
+    const RubberBand& rb = *_rubber_band;
+    painter.setPen(QPen(rb.pen_color(), 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    switch (rb.type) {
+    case RubberBand::Type::Line:
+        painter.drawLine(img_to_widget(rb.x1, rb.y1), img_to_widget(rb.x2, rb.y2));
+        break;
+    case RubberBand::Type::Rect:
+        painter.drawRect(QRectF(img_to_widget(rb.x1, rb.y1), img_to_widget(rb.x2, rb.y2)).normalized());
+        break;
+    case RubberBand::Type::Circle: {
+        const double r = rb.radius * _zoom;
+        painter.drawEllipse(img_to_widget(rb.cx, rb.cy), r, r);
+        break;
+    }
+    case RubberBand::Type::Arc: {
+        const double r = rb.radius * _zoom;
+        const QPointF c = img_to_widget(rb.cx, rb.cy);
+        painter.drawArc(QRectF(c.x() - r, c.y() - r, 2.0 * r, 2.0 * r), sixteenths(rb.start_angle),
+                        sixteenths(rb.span_angle));
+        break;
+    }
+    case RubberBand::Type::Polygon: {
+        if (rb.points.empty())
+            break;
+        for (std::size_t i = 1; i < rb.points.size(); ++i)
+            painter.drawLine(img_to_widget(rb.points[i - 1].x(), rb.points[i - 1].y()),
+                             img_to_widget(rb.points[i].x(), rb.points[i].y()));
+        // Open towards the mouse: the preview is not closed.
+        painter.drawLine(img_to_widget(rb.points.back().x(), rb.points.back().y()),
+                         img_to_widget(rb.x_mouse, rb.y_mouse));
+        break;
+    }
+    case RubberBand::Type::None:
+        break;
+    }
+}
+
+void ImageViewport::_paint_rects(QPainter& painter)
+{
+    painter.setBrush(Qt::NoBrush);
+    for (const OverlayRect& r : _rects) {
+        painter.setPen(QPen(r.color, r.width));
+        painter.drawRect(QRectF(img_to_widget(r.x1, r.y1), img_to_widget(r.x2, r.y2)).normalized());
+    }
+}
+
+void ImageViewport::_paint_lines(QPainter& painter)
+{
+    const QFont label_font(_default_font_family, 10, QFont::Normal);
+    for (const OverlayLine& line : _lines) {
+        painter.setPen(QPen(line.color, line.width));
+        const QPointF p1 = img_to_widget(line.x1, line.y1);
+        const QPointF p2 = img_to_widget(line.x2, line.y2);
+        painter.drawLine(p1, p2);
+        if (!line.label.isEmpty()) {
+            painter.setFont(label_font);
+            painter.drawText((p1 + p2) / 2.0 - QPointF(0.0, 8.0), line.label);
+        }
+    }
+}
+
+void ImageViewport::_paint_points(QPainter& painter)
+{
+    const QFont label_font(_default_font_family, 10, QFont::Bold);
+    for (const OverlayPoint& point : _points) {
+        const QPointF p = img_to_widget(point.x, point.y);
+        if (_highlight_points) {
+            painter.setPen(QPen(point.color, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(p, 14.0, 14.0);
+            painter.drawLine(QPointF(p.x() - 22, p.y()), QPointF(p.x() - 6, p.y()));
+            painter.drawLine(QPointF(p.x() + 6, p.y()), QPointF(p.x() + 22, p.y()));
+            painter.drawLine(QPointF(p.x(), p.y() - 22), QPointF(p.x(), p.y() - 6));
+            painter.drawLine(QPointF(p.x(), p.y() + 6), QPointF(p.x(), p.y() + 22));
+        } else {
+            painter.setPen(QPen(Qt::white, 2));
+            painter.setBrush(QBrush(point.color));
+            painter.drawEllipse(p, 7.0, 7.0);
+        }
+        if (!point.label.isEmpty()) {
+            painter.setPen(QPen(point.color, 1));
+            painter.setFont(label_font);
+            const double dx = _highlight_points ? 26.0 : 12.0;
+            painter.drawText(QPointF(p.x() + dx, p.y() - 6.0), point.label);
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void ImageViewport::_paint_crosshair(QPainter& painter)
+{
+    if (!_mouse_img_pos || !_inside_image(*_mouse_img_pos))
+        return;
+    const QPointF p = img_to_widget(_mouse_img_pos->x(), _mouse_img_pos->y());
+    painter.setPen(QPen(QColor(255, 255, 255, 100), 1, Qt::DashLine));
+    painter.drawLine(QPointF(p.x(), 0.0), QPointF(p.x(), height()));
+    painter.drawLine(QPointF(0.0, p.y()), QPointF(width(), p.y()));
+}
+
+}  // namespace trevanox
