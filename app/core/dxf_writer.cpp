@@ -257,12 +257,6 @@ private:
         tag(3, "ANSI_1252");
         header_var("$INSBASE");
         point3(10, 0.0, 0.0);
-        if (doc_.has_view_) {
-            header_var("$EXTMIN");
-            point3(10, doc_.view_[0], doc_.view_[1]);
-            header_var("$EXTMAX");
-            point3(10, doc_.view_[2], doc_.view_[3]);
-        }
         header_var("$TEXTSIZE");
         num(40, 2.5);
         header_var("$TEXTSTYLE");

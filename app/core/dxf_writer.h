@@ -50,8 +50,7 @@ public:
     Document();
 
     void set_insunits(int units) { insunits_ = units; }
-    // The area the initial view shows (and $EXTMIN/$EXTMAX); without it the
-    // view is the unit square.
+    // The area the initial view shows; without it the view is the unit square.
     void set_view(double min_x, double min_y, double max_x, double max_y);
 
     // Adds a layer; false, and nothing added, when a layer of that name exists

@@ -414,7 +414,7 @@ TEST_F(DxfExport, EveryElementTypeMapped)
     ASSERT_EQ(path["apexes"].size(), 2u);
     expect_point(path["apexes"][0]["apex"], 50, 3975, 1e-9);
     // Bulge −1 from (10, 10) to (0, 10): on screen the half circle hangs below
-    // (y = 15), so in the DXF its apex is at Y = 10 (400 − 15).
+    // (y = 15), so in the DXF its apex is at Y = 10 · (400 − 15).
     expect_point(path["apexes"][1]["apex"], 50, 3850, 1e-9);
 
     const auto circles = entities_of(doc, "CIRCLE", "Fassade");
