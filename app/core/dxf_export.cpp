@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/file_writer.h"
 #include "core/format.h"
 #include "core/project.h"
 
@@ -304,6 +305,15 @@ std::string build_project_dxf(const Project& project, const std::string& image_p
 
     _export_drawing_elements_dxf(doc, project.drawing, m);
     return doc.to_string();
+}
+
+std::string Project::_save_dxf(const std::string& dxf_path, const std::string& image_path) const
+{
+    try {
+        return write_file_safely(dxf_path, build_project_dxf(*this, image_path));
+    } catch (const std::exception& e) {
+        return e.what();
+    }
 }
 
 }  // namespace trevanox

@@ -126,8 +126,8 @@ public:
 
     // Writes the DXF drawing of a calibrated project to `dxf_path`, naming the
     // saved image `image_path` as its raster reference; empty on success, else
-    // a German description of the failure. Run by `save` after the image, the
-    // JSON and the SVG are in place, when `export_dxf` is set.
+    // a German description of the failure. `save` stages the same text with
+    // the image, the JSON and the SVG, so the four files change together.
     std::string _save_dxf(const std::string& dxf_path, const std::string& image_path) const;
 };
 

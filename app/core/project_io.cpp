@@ -15,6 +15,8 @@
 #include "core/json_writer.h"
 #include "core/paths.h"
 #include "core/project.h"
+
+#include "core/dxf_export.h"
 #include "core/rectification.h"
 #include "version.h"
 
@@ -207,6 +209,8 @@ SaveResult Project::save(const std::string& output_path)
     const std::string image_path = absolute_path(output_path);
     const std::string json_path = absolute_path(with_extension(output_path, ".json"));
     const std::string svg_path = absolute_path(with_extension(output_path, ".svg"));
+    const std::string dxf_path = absolute_path(with_extension(output_path, ".dxf"));
+    const bool with_dxf = export_dxf && pixels_per_meter > 0;
 
     // Everything is put together in memory first, so a value that cannot be
     // written fails the save before any file is touched.
@@ -217,6 +221,9 @@ SaveResult Project::save(const std::string& output_path)
         std::string svg_text;
         if (pixels_per_meter > 0)
             svg_text = _svg_document();
+        std::string dxf_text;
+        if (with_dxf)
+            dxf_text = build_project_dxf(*this, image_path);
 
         std::string error = files.stage(image_path, {reinterpret_cast<const char*>(image_bytes.data()),
                                                      image_bytes.size()});
@@ -224,11 +231,13 @@ SaveResult Project::save(const std::string& output_path)
             error = files.stage(json_path, json_text);
         if (error.empty() && pixels_per_meter > 0)
             error = files.stage(svg_path, svg_text);
+        if (error.empty() && with_dxf)
+            error = files.stage(dxf_path, dxf_text);
         if (error.empty())
             error = files.commit();
         if (!error.empty())
             return {SaveStatus::Failed, error};
-    } catch (const WriteError& e) {
+    } catch (const std::exception& e) {
         return {SaveStatus::Failed, e.what()};
     }
 

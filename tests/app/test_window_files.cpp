@@ -58,6 +58,7 @@ TEST_F(WindowFiles, SaveWritesTheSetAndOpeningThePhotoFindsIt)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("house_rectified.png")));
     EXPECT_TRUE(QFileInfo::exists(json));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("house_rectified.svg")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("house_rectified.dxf")));
     EXPECT_FALSE(window->project->is_modified);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox v1.1 – house_rectified.png"));
     EXPECT_EQ(status(), QStringLiteral("Gespeichert: ") + dir.filePath("house_rectified.png"));
@@ -204,8 +205,12 @@ TEST_F(WindowFiles, SaveAsTakesDialogValuesAndLeavesRecentListForTheNextSave)
     EXPECT_TRUE(window->project->export_dxf);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("facade.json")));
     EXPECT_TRUE(window->_get_recent_files().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("facade.dxf")));  // DXF only for a calibrated project
     EXPECT_TRUE(window->save_project());
     EXPECT_EQ(window->_get_recent_files(), QStringList{QFileInfo(dir.filePath("facade.json")).canonicalFilePath()});
+    calibrate(2.0, 100, 100, 600, 100);
+    EXPECT_TRUE(window->save_project());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("facade.dxf")));
 }
 
 TEST_F(WindowFiles, MalformedProjectFilesGiveAReadableErrorBox)
