@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QSplashScreen>
 #include <QThread>
+#include <QTranslator>
 #include <memory>
 
 #include "main_window.h"
@@ -48,6 +50,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trevanox"));
     QApplication::setOrganizationName(QStringLiteral("Oskemar"));
+
+    // The interface is German: Qt's own texts (standard buttons, file
+    // dialogs) follow it when the translations are installed.
+    QTranslator qt_texts;
+    if (qt_texts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt_texts);
 
     std::unique_ptr<QSplashScreen> splash;
     const QString icon_path = trevanox::resolve_path({QStringLiteral("icons"), QStringLiteral("icon.png")});
