@@ -195,6 +195,7 @@ public:
     void _drop_reference_point(int x, int y);
     void _cancel_adjust_reference();
     void _toggle_grid(bool checked);
+    bool _take_reference_points(PointList& target, double& scale, double length_m);
     void _finish_calibration(const QString& message);
     QString _facade_size_suffix() const;
     std::optional<std::pair<char, int>> _reference_point_near(int x, int y) const;

@@ -4,19 +4,14 @@
 #include <QAction>
 #include <cmath>
 
-#include "core/format.h"
 #include "dialogs/reference_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"
+#include "ui_text.h"
 
 namespace trevanox {
 
 namespace {
-
-QString num_text(double value, int decimals)
-{
-    return QString::fromStdString(fixed(value, decimals));
-}
 
 // The scale from a pixel distance and a stored length, or nothing when either
 // would make it zero, infinite or not a number (a length of 0 read from a file).
@@ -104,18 +99,26 @@ void MainWindow::_add_vertical_reference_point(int x, int y)
         _update_rectified_overlays();
 }
 
-// The common check of the three apply steps: two points at least one pixel
-// apart. Otherwise the points are dropped and the mode stays.
-static bool reference_points_usable(MainWindow& window, DialogHost& dialogs)
+// The common part of the three apply steps: two points at least one pixel
+// apart become the reference `target` with the scale from `length_m`.
+// Otherwise the points are dropped with a warning and the mode stays.
+bool MainWindow::_take_reference_points(PointList& target, double& scale, double length_m)
 {
-    if (window._temp_points.size() != 2)
+    if (_temp_points.size() != 2)
         return false;
-    if (distance(window._temp_points[0], window._temp_points[1]) < 1) {
-        dialogs.warning(&window, QStringLiteral("Warnung"), QStringLiteral("Referenzpunkte zu nah beieinander."));
-        window._temp_points.clear();
-        window._update_rectified_overlays();
+    const double d = distance(_temp_points[0], _temp_points[1]);
+    if (d < 1) {
+        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Referenzpunkte zu nah beieinander."));
+        _temp_points.clear();
+        _update_rectified_overlays();
         return false;
     }
+    const auto new_scale = scale_from(d, length_m);
+    if (!new_scale)
+        return false;
+    target = _temp_points;
+    scale = *new_scale;
+    project->is_modified = true;
     return true;
 }
 
@@ -136,29 +139,16 @@ QString MainWindow::_facade_size_suffix() const
 
 void MainWindow::_apply_calibration()
 {
-    if (!reference_points_usable(*this, *dialogs_))
+    if (!_take_reference_points(project->reference_points, project->pixels_per_meter, project->reference_length_m))
         return;
-    const double d = distance(_temp_points[0], _temp_points[1]);
-    const auto scale = scale_from(d, project->reference_length_m);
-    if (!scale)
-        return;
-    project->reference_points = _temp_points;
-    project->pixels_per_meter = *scale;
-    project->is_modified = true;
     _finish_calibration(QStringLiteral("Kalibriert: %1 px/m").arg(num_text(project->pixels_per_meter, 1)) +
                         _facade_size_suffix());
 }
 
 void MainWindow::_apply_calibration_h()
 {
-    if (!reference_points_usable(*this, *dialogs_))
+    if (!_take_reference_points(project->reference_points, project->pixels_per_meter, project->reference_length_m))
         return;
-    const auto scale = scale_from(distance(_temp_points[0], _temp_points[1]), project->reference_length_m);
-    if (!scale)
-        return;
-    project->reference_points = _temp_points;
-    project->pixels_per_meter = *scale;
-    project->is_modified = true;
     _set_mode(MODE_REFERENCE_V,
               QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
                   .arg(num_text(project->reference_length_m_v, 2)));
@@ -166,14 +156,9 @@ void MainWindow::_apply_calibration_h()
 
 void MainWindow::_apply_calibration_v()
 {
-    if (!reference_points_usable(*this, *dialogs_))
+    if (!_take_reference_points(project->reference_points_v, project->pixels_per_meter_v,
+                                project->reference_length_m_v))
         return;
-    const auto scale = scale_from(distance(_temp_points[0], _temp_points[1]), project->reference_length_m_v);
-    if (!scale)
-        return;
-    project->reference_points_v = _temp_points;
-    project->pixels_per_meter_v = *scale;
-    project->is_modified = true;
     _finish_calibration(QStringLiteral("Kalibriert (anisotrop): H=%1 V=%2 px/m")
                             .arg(num_text(project->pixels_per_meter, 1), num_text(project->pixels_per_meter_v, 1)) +
                         _facade_size_suffix());

@@ -1,22 +1,13 @@
 // Measuring distances on the calibrated image and keeping them as labelled
 // measurements.
 
-#include "core/format.h"
 #include "dialogs/measurement_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"
+#include "ui_text.h"
 #include "panels/measurements_panel.h"
 
 namespace trevanox {
-
-namespace {
-
-QString num_text(double value, int decimals)
-{
-    return QString::fromStdString(fixed(value, decimals));
-}
-
-}  // namespace
 
 void MainWindow::_start_measure()
 {

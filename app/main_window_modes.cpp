@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "core/format.h"
+#include "ui_text.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
@@ -185,8 +185,8 @@ QString MainWindow::_coordinate_status(int x, int y) const
     QString text = QStringLiteral("Entzerrt (%1, %2)").arg(x).arg(y);
     if (project && project->is_calibrated()) {
         text += QStringLiteral(" = (%1, %2) m")
-                    .arg(QString::fromStdString(fixed(x / project->pixels_per_meter, 3)),
-                         QString::fromStdString(fixed(y / project->ppm_v(), 3)));
+                    .arg(num_text(x / project->pixels_per_meter, 3),
+                         num_text(y / project->ppm_v(), 3));
     }
     return text;
 }

@@ -3,19 +3,14 @@
 
 #include <QAction>
 
-#include "core/format.h"
 #include "image_viewport.h"
 #include "main_window.h"
+#include "ui_text.h"
 #include "panels/measurements_panel.h"
 
 namespace trevanox {
 
 namespace {
-
-QString num_text(double value, int decimals)
-{
-    return QString::fromStdString(fixed(value, decimals));
-}
 
 void add_labelled_points(std::vector<OverlayPoint>& out, const PointList& points, const QColor& color,
                          const QString& prefix)

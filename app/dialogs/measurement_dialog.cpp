@@ -1,6 +1,6 @@
 #include "dialogs/measurement_dialog.h"
 
-#include "core/format.h"
+#include "ui_text.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,8 +18,8 @@ MeasurementDialog::MeasurementDialog(double dist_m, double dist_cm, const QStrin
 
     auto* layout = new QVBoxLayout(this);
     _distance = new QLabel(QStringLiteral("<b>Gemessener Abstand: %1 m (%2 cm)</b>")
-                               .arg(QString::fromStdString(fixed(dist_m, 3)),
-                                    QString::fromStdString(fixed(dist_cm, 1))),
+                               .arg(num_text(dist_m, 3),
+                                    num_text(dist_cm, 1)),
                            this);
     _distance->setTextFormat(Qt::RichText);
     layout->addWidget(_distance);

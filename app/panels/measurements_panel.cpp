@@ -1,6 +1,6 @@
 #include "panels/measurements_panel.h"
 
-#include "core/format.h"
+#include "ui_text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -99,8 +99,8 @@ void MeasurementsPanel::update_measurements(const std::vector<Measurement>& meas
             item->setCheckState(0, visible ? Qt::Checked : Qt::Unchecked);
             item->setText(1, QString::fromStdString(m.label));
             item->setText(2, QStringLiteral("%1 m (%2 cm)")
-                                 .arg(QString::fromStdString(fixed(m.dist_m, 3)),
-                                      QString::fromStdString(fixed(m.dist_cm, 1))));
+                                 .arg(num_text(m.dist_m, 3),
+                                      num_text(m.dist_cm, 1)));
             item->setData(0, INDEX_ROLE, static_cast<int>(i));
         }
     }

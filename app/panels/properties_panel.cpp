@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/format.h"
+#include "ui_text.h"
 #include "core/project.h"
 
 namespace trevanox {
@@ -18,11 +18,6 @@ namespace trevanox {
 namespace {
 
 const QString NO_VALUE = "-";
-
-QString num(double value, int decimals)
-{
-    return QString::fromStdString(fixed(value, decimals));
-}
 
 QString image_size(const cv::Mat& image)
 {
@@ -96,15 +91,15 @@ void PropertiesPanel::update_from_project(const Project* project)
 
     if (p.is_calibrated()) {
         if (p.is_anisotropic()) {
-            _ppm_label->setText(QString("H:%1 V:%2").arg(num(p.pixels_per_meter, 1), num(p.ppm_v(), 1)));
+            _ppm_label->setText(QString("H:%1 V:%2").arg(num_text(p.pixels_per_meter, 1), num_text(p.ppm_v(), 1)));
             _reference_label->setText(
-                QString("H:%1 / V:%2 m").arg(num(p.reference_length_m, 2), num(p.reference_length_m_v, 2)));
+                QString("H:%1 / V:%2 m").arg(num_text(p.reference_length_m, 2), num_text(p.reference_length_m_v, 2)));
         } else {
-            _ppm_label->setText(num(p.pixels_per_meter, 1));
-            _reference_label->setText(num(p.reference_length_m, 2) + " m");
+            _ppm_label->setText(num_text(p.pixels_per_meter, 1));
+            _reference_label->setText(num_text(p.reference_length_m, 2) + " m");
         }
         const auto facade = p.facade_size_m();
-        _facade_label->setText(facade ? QString("%1 × %2 m").arg(num(facade->first, 2), num(facade->second, 2))
+        _facade_label->setText(facade ? QString("%1 × %2 m").arg(num_text(facade->first, 2), num_text(facade->second, 2))
                                       : NO_VALUE);
     } else {
         _ppm_label->setText(NO_VALUE);
