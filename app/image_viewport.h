@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <opencv2/core/mat.hpp>
@@ -58,6 +61,48 @@ struct GridLayout {
 GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double spacing_v, double zoom,
                                QPointF pan);
 inline constexpr int max_grid_lines = 10000;
+
+// Degrees to the whole sixteenths QPainter::drawArc takes, truncated toward
+// zero (0.1 gives 1, -0.1 gives -1). NaN gives 0; values beyond int saturate.
+int arc_sixteenths(double degrees);
+
+// The shapes a drawing element is painted with, in widget coordinates: image
+// positions mapped as img_to_widget maps them, radii multiplied by the zoom.
+struct LineShape {
+    QPointF p1, p2;
+    bool operator==(const LineShape&) const = default;
+};
+struct RectShape {
+    QRectF rect;  // normalized: the corners may come in any order
+    bool operator==(const RectShape&) const = default;
+};
+struct PolylineShape {
+    QPolygonF points;  // a closed outline repeats its first point at the end
+    bool operator==(const PolylineShape&) const = default;
+};
+struct EllipseShape {
+    QPointF centre;
+    double radius = 0.0;  // both radii
+    bool operator==(const EllipseShape&) const = default;
+};
+struct ArcShape {
+    QRectF rect;    // the square of side 2 x radius about the centre
+    int start = 0;  // sixteenths of a degree, 0 at three o'clock, counter-clockwise
+    int span = 0;
+    bool operator==(const ArcShape&) const = default;
+};
+using ElementShape = std::variant<LineShape, RectShape, PolylineShape, EllipseShape, ArcShape>;
+
+// The arc about image point (cx, cy) of image radius `radius` as drawArc takes it.
+ArcShape compute_arc_shape(double cx, double cy, double radius, double start_angle, double span_angle, double zoom,
+                           QPointF pan);
+// What one element is drawn with: a line, a rectangle, a closed polyline (for
+// polygons of two points or more, none below), a circle, an arc, or one line
+// or arc per path segment (a straight segment for |bulge| < 1e-9, nothing for
+// a degenerate arc). Other element types give nothing.
+std::vector<ElementShape> compute_element_shapes(const DrawingElement& element, double zoom, QPointF pan);
+// The 8 x 8 widget-pixel squares centred on the element's mapped handles.
+std::vector<QRectF> compute_handle_squares(const DrawingElement& element, double zoom, QPointF pan);
 
 // Control strip in the viewport's lower right corner: zoom out, zoom in
 // percent, zoom in, fit, 100 %.
@@ -128,6 +173,10 @@ public:
     ZoomOverlay* zoom_overlay() const { return _zoom_overlay; }
     // The grid as the next repaint draws it (empty when no grid is drawn).
     GridLayout grid_layout() const;
+    // The colour elements of `layer_id` are drawn in: the layer's colour text
+    // as Qt reads it, grey (128, 128, 128) when the layer is not in the map or
+    // its text is no colour.
+    QColor _get_layer_color(const std::string& layer_id) const;
 
 public slots:
     // An empty Mat clears the view. Always refits.
@@ -170,6 +219,9 @@ private:
     void _paint_image(QPainter& painter);
     void _paint_grid(QPainter& painter);
     void paint_drawing(QPainter& painter);
+    void _draw_drawing_elements(QPainter& painter);
+    void _draw_element(QPainter& painter, const DrawingElement& element, const QColor& colour, bool selected);
+    void _draw_selection_highlight(QPainter& painter, const DrawingElement& element);
     void _draw_rubber_band(QPainter& painter);
     void _paint_rects(QPainter& painter);
     void _paint_lines(QPainter& painter);

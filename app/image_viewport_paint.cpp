@@ -1,5 +1,6 @@
-// Painting of ImageViewport: image, metre grid, drawing preview, overlays and
-// crosshair. Overlay sizes are widget pixels and stay fixed under zoom.
+// Painting of ImageViewport: image, metre grid, overlays and crosshair (the
+// drawing elements and the preview are in image_viewport_drawing.cpp).
+// Overlay sizes are widget pixels and stay fixed under zoom.
 
 #include <climits>
 #include <cmath>
@@ -12,19 +13,6 @@
 namespace trevanox {
 
 namespace {
-
-// Degrees to the whole sixteenths QPainter::drawArc takes, truncated toward zero.
-int sixteenths(double degrees)
-{
-    const double v = std::trunc(degrees * 16.0);
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
 
 QPointF map_point(double ix, double iy, double zoom, QPointF pan)
 {
@@ -120,55 +108,6 @@ void ImageViewport::_paint_grid(QPainter& painter)
         painter.drawText(label.baseline, label.text);
     for (const GridLabel& label : grid.horizontal_labels)
         painter.drawText(label.baseline, label.text);
-}
-
-// The tracing layer between grid and overlays: the preview of the element
-// being created.
-void ImageViewport::paint_drawing(QPainter& painter)
-{
-    _draw_rubber_band(painter);
-}
-
-void ImageViewport::_draw_rubber_band(QPainter& painter)
-{
-    if (!_rubber_band)
-        return;
-    const RubberBand& rb = *_rubber_band;
-    painter.setPen(QPen(rb.pen_color(), 2, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    switch (rb.type) {
-    case RubberBand::Type::Line:
-        painter.drawLine(img_to_widget(rb.x1, rb.y1), img_to_widget(rb.x2, rb.y2));
-        break;
-    case RubberBand::Type::Rect:
-        painter.drawRect(QRectF(img_to_widget(rb.x1, rb.y1), img_to_widget(rb.x2, rb.y2)).normalized());
-        break;
-    case RubberBand::Type::Circle: {
-        const double r = rb.radius * _zoom;
-        painter.drawEllipse(img_to_widget(rb.cx, rb.cy), r, r);
-        break;
-    }
-    case RubberBand::Type::Arc: {
-        const double r = rb.radius * _zoom;
-        const QPointF c = img_to_widget(rb.cx, rb.cy);
-        painter.drawArc(QRectF(c.x() - r, c.y() - r, 2.0 * r, 2.0 * r), sixteenths(rb.start_angle),
-                        sixteenths(rb.span_angle));
-        break;
-    }
-    case RubberBand::Type::Polygon: {
-        if (rb.points.empty())
-            break;
-        for (std::size_t i = 1; i < rb.points.size(); ++i)
-            painter.drawLine(img_to_widget(rb.points[i - 1].x(), rb.points[i - 1].y()),
-                             img_to_widget(rb.points[i].x(), rb.points[i].y()));
-        // Open towards the mouse: the preview is not closed.
-        painter.drawLine(img_to_widget(rb.points.back().x(), rb.points.back().y()),
-                         img_to_widget(rb.x_mouse, rb.y_mouse));
-        break;
-    }
-    case RubberBand::Type::None:
-        break;
-    }
 }
 
 void ImageViewport::_paint_rects(QPainter& painter)
