@@ -55,6 +55,8 @@ void MainWindow::_start_crop()
     project->crop_rect.reset();
     rectified_viewport->set_image(project->rectified_full);
     _set_mode(MODE_CROP, QStringLiteral("CROP: Klicke oben-links, dann unten-rechts."));
+    // The panels still name the discarded cut and the deleted elements.
+    _update_ui();
 }
 
 void MainWindow::_add_crop_point(int x, int y)
