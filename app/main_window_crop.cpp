@@ -129,6 +129,8 @@ void MainWindow::_start_adjust_corners()
         project->rectified_full = std::move(result->image);
         project->transform_matrix = result->homography;
     }
+    if (_dragging_corner && _backup_corners)
+        project->corners = *_backup_corners;  // restarted during a drag: drop the unreleased move
     _backup_corners = project->corners;
     source_viewport->set_highlight_points(true);
     _set_mode(MODE_ADJUST_CORNERS,

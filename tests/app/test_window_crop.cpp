@@ -383,3 +383,25 @@ TEST_F(WindowCrop, EscapeDuringADragRestoresAndTheLaterReleaseDoesNothing)
     EXPECT_EQ(cv::norm(homography() - m_first), 0.0);
     EXPECT_EQ(window->source_viewport->points()[0].x, 100.0);
 }
+
+TEST_F(WindowCrop, AModeChangeDuringADragPutsTheCornerBack)
+{
+    const PointList original = corners_of(*window->project);
+    const struct {
+        QAction* action;
+        const char* mode;
+    } cases[] = {{window->act_crop, "crop"}, {window->act_adjust_corners, "adjust_corners"}};
+    for (const auto& c : cases) {
+        window->act_adjust_corners->trigger();
+        press_image(window->source_viewport, 500, 300);
+        move_image(window->source_viewport, 520, 320, Qt::LeftButton);
+        c.action->trigger();
+        EXPECT_EQ(window->mode, QString::fromLatin1(c.mode));
+        EXPECT_TRUE(same_points(window->project->corners, original)) << c.mode;
+        EXPECT_EQ(window->source_viewport->points()[2].x, 500.0) << c.mode;
+        release_image(window->source_viewport, 520, 320);
+        EXPECT_TRUE(same_points(window->project->corners, original)) << c.mode;
+        key(Qt::Key_Escape);
+    }
+    EXPECT_TRUE(same_points(window->project->corners, original));
+}
