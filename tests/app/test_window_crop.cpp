@@ -89,11 +89,6 @@ void expect_near(const Point& actual, const Point& expected, const char* what)
     EXPECT_NEAR(double(actual.y), double(expected.y), 1e-6) << what;
 }
 
-PointList corners_of(const Project& p)
-{
-    return p.corners;
-}
-
 bool same_points(const PointList& a, const PointList& b)
 {
     if (a.size() != b.size())
@@ -305,16 +300,19 @@ TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(ppm, ppm));
 }
 
-TEST_F(WindowCrop, WithACropTheCutBecomesTheBoxAroundItsMappedCorners)
-{
-    crop(100, 50, 300, 200);
-    const auto line = draw_line(20, 30, 120, 90);
-    const cv::Matx33d m_old = homography();
+// With the crop (100, 50, 300, 200) and a line (20, 30)-(120, 90) on the cut,
+// drags the top-left corner and checks that the cut becomes the box around
+// the old cut's mapped corners and the line stays on its features.
+namespace {
 
-    window->act_adjust_corners->trigger();
-    drag_corner(100, 100, 93, 88);
-    const cv::Matx33d m_new = homography();
-    const Project& p = *window->project;
+void expect_cut_follows_corner_drag(MainWindow& window, const cv::Matx33d& m_old)
+{
+    window.act_adjust_corners->trigger();
+    press_image(window.source_viewport, 100, 100);
+    move_image(window.source_viewport, 93, 88, Qt::LeftButton);
+    release_image(window.source_viewport, 93, 88);
+    const Project& p = *window.project;
+    const cv::Matx33d m_new = *p.transform_matrix;
 
     const PointList mapped = transform_points({{100, 50}, {300, 50}, {300, 200}, {100, 200}}, m_new * m_old.inv());
     double min_x = 1e9, min_y = 1e9, max_x = -1e9, max_y = -1e9;
@@ -327,13 +325,41 @@ TEST_F(WindowCrop, WithACropTheCutBecomesTheBoxAroundItsMappedCorners)
                                       std::min<double>(p.rectified_full.rows, std::trunc(max_y))};
     ASSERT_TRUE(p.crop_rect.has_value());
     EXPECT_EQ(std::vector<double>(p.crop_rect->begin(), p.crop_rect->end()), box);
-    EXPECT_EQ(p.rectified_cropped.size(), cv::Size(int(box[2] - box[0]), int(box[3] - box[1])));
-    EXPECT_EQ(shown_size(), QSize(int(box[2] - box[0]), int(box[3] - box[1])));
+    const QSize cut(int(box[2] - box[0]), int(box[3] - box[1]));
+    EXPECT_EQ(QSize(p.rectified_cropped.cols, p.rectified_cropped.rows), cut);
+    EXPECT_EQ(QSize(window.rectified_viewport->image_width(), window.rectified_viewport->image_height()), cut);
 
     const Point o{100.0, 50.0};
     const Point n{box[0], box[1]};
+    const auto line = std::dynamic_pointer_cast<LineElement>(p.drawing.elements.back());
+    ASSERT_TRUE(line);
     expect_near(Point{line->x1, line->y1}, follow_feature(Point{20, 30}, m_old, m_new, o, n), "line start");
     expect_near(Point{line->x2, line->y2}, follow_feature(Point{120, 90}, m_old, m_new, o, n), "line end");
+}
+
+}  // namespace
+
+TEST_F(WindowCrop, WithACropTheCutBecomesTheBoxAroundItsMappedCorners)
+{
+    crop(100, 50, 300, 200);
+    draw_line(20, 30, 120, 90);
+    expect_cut_follows_corner_drag(*window, homography());
+}
+
+// A project saved with a crop reopens without its full rectified image; the
+// adjustment rebuilds it and still carries the work through the crop.
+TEST_F(WindowCrop, ReopenedCroppedProjectAdjustsThroughItsCrop)
+{
+    crop(100, 50, 300, 200);
+    draw_line(20, 30, 120, 90);
+    const cv::Matx33d m_old = homography();
+    ASSERT_TRUE(window->save_project());
+    window->load_file(dir.filePath(QStringLiteral("house_rectified.json")));
+    ASSERT_TRUE(window->project->is_cropped());
+    ASSERT_TRUE(window->project->rectified_full.empty());
+    EXPECT_FALSE(window->act_crop->isEnabled());
+
+    expect_cut_follows_corner_drag(*window, m_old);
 }
 
 TEST_F(WindowCrop, FailedRectificationPutsTheCornersBackToTheLastSuccess)
@@ -341,7 +367,7 @@ TEST_F(WindowCrop, FailedRectificationPutsTheCornersBackToTheLastSuccess)
     const auto line = draw_line(20, 30, 120, 90);
     window->act_adjust_corners->trigger();
     drag_corner(500, 300, 505, 304);
-    const PointList after_first = corners_of(*window->project);
+    const PointList after_first = window->project->corners;
     const cv::Matx33d m_first = homography();
     const cv::Mat image_first = window->project->rectified_full.clone();
     const double line_x = line->x1;
@@ -366,7 +392,7 @@ TEST_F(WindowCrop, EscapeDuringADragRestoresAndTheLaterReleaseDoesNothing)
 {
     window->act_adjust_corners->trigger();
     drag_corner(500, 300, 505, 304);
-    const PointList after_first = corners_of(*window->project);
+    const PointList after_first = window->project->corners;
     const cv::Matx33d m_first = homography();
 
     press_image(window->source_viewport, 100, 100);
@@ -386,7 +412,7 @@ TEST_F(WindowCrop, EscapeDuringADragRestoresAndTheLaterReleaseDoesNothing)
 
 TEST_F(WindowCrop, AModeChangeDuringADragPutsTheCornerBack)
 {
-    const PointList original = corners_of(*window->project);
+    const PointList original = window->project->corners;
     const struct {
         QAction* action;
         const char* mode;

@@ -244,6 +244,6 @@ TEST_F(WindowSelection, RightClickEntersSelectModeWithoutSelecting)
     EXPECT_TRUE(window->_temp_points.empty());
     EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value());
     EXPECT_FALSE(selected().has_value());
-    EXPECT_TRUE(window->project->drawing.elements.size() == 1u);
+    EXPECT_EQ(window->project->drawing.elements.size(), 1u);
     EXPECT_EQ(status(), QStringLiteral("AUSWAHL: Klicke auf ein Element zum Selektieren."));
 }
