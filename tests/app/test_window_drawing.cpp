@@ -117,8 +117,13 @@ TEST_F(WindowDrawing, RectangleKeepsItsClickOrderWhileAShapeIsSorted)
     EXPECT_EQ(window->draw_action_group->checkedAction(), nullptr);
     click(300, 300);
     click(340, 380);
-    EXPECT_EQ(elements().size(), 3u);
-    EXPECT_TRUE(last<PathElement>());
+    ASSERT_EQ(elements().size(), 3u);
+    const auto again = last<PathElement>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->segments.size(), shape->segments.size());
+    const BoundingBox second = again->bounding_box();
+    EXPECT_EQ(std::vector<double>({second.x_min, second.y_min, second.x_max, second.y_max}),
+              values({300, 300, 340, 380}));
 }
 
 TEST_F(WindowDrawing, ArcRunsCounterClockwiseFromSecondToThirdClick)
