@@ -55,6 +55,8 @@ void MainWindow::_start_crop()
     project->crop_rect.reset();
     rectified_viewport->set_image(project->rectified_full);
     _set_mode(MODE_CROP, QStringLiteral("CROP: Klicke oben-links, dann unten-rechts."));
+    // The panels still name the discarded cut and the deleted elements.
+    _update_ui();
 }
 
 void MainWindow::_add_crop_point(int x, int y)
@@ -127,6 +129,8 @@ void MainWindow::_start_adjust_corners()
         project->rectified_full = std::move(result->image);
         project->transform_matrix = result->homography;
     }
+    if (_dragging_corner && _backup_corners)
+        project->corners = *_backup_corners;  // restarted during a drag: drop the unreleased move
     _backup_corners = project->corners;
     source_viewport->set_highlight_points(true);
     _set_mode(MODE_ADJUST_CORNERS,
@@ -216,10 +220,17 @@ void MainWindow::_re_rectify_with_preservation()
             min_x = std::min<double>(min_x, p.x), max_x = std::max<double>(max_x, p.x);
             min_y = std::min<double>(min_y, p.y), max_y = std::max<double>(max_y, p.y);
         }
-        const int left = std::max(0, static_cast<int>(std::trunc(min_x)));
-        const int top = std::max(0, static_cast<int>(std::trunc(min_y)));
-        const int right = std::min(result->image.cols, static_cast<int>(std::trunc(max_x)));
-        const int bottom = std::min(result->image.rows, static_cast<int>(std::trunc(max_y)));
+        // Limit in doubles before converting: a corner mapped far off (near
+        // the vanishing line) does not fit an int.
+        const auto limited = [](double value, double low, double high) {
+            return static_cast<int>(std::min(high, std::max(low, std::trunc(value))));
+        };
+        const double cols = result->image.cols;
+        const double rows = result->image.rows;
+        const int left = limited(min_x, 0.0, cols);
+        const int top = limited(min_y, 0.0, rows);
+        const int right = limited(max_x, 0.0, cols);
+        const int bottom = limited(max_y, 0.0, rows);
         if (auto cut = crop_image(result->image, left, top, right, bottom)) {
             new_cut = std::move(*cut);
             project->crop_rect = CropRect{Num(left), Num(top), Num(right), Num(bottom)};

@@ -130,16 +130,27 @@ bool MainWindow::_commit_element(const std::shared_ptr<DrawingElement>& element,
     return true;
 }
 
+namespace {
+
+// Drops the clicks of a refused element together with their preview, which
+// would otherwise stay on screen until the next mouse move.
+void refuse_element(MainWindow& window, const QString& reason)
+{
+    window._temp_points.clear();
+    window.rectified_viewport->set_rubber_band(std::nullopt);
+    window.statusBar()->showMessage(reason);
+}
+
 // The layer for a new element, or empty after telling the user there is none.
-static std::string layer_for_new_element(MainWindow& window)
+std::string layer_for_new_element(MainWindow& window)
 {
     std::string layer = window._get_active_layer_id();
-    if (layer.empty()) {
-        window._temp_points.clear();
-        window.statusBar()->showMessage(QStringLiteral("Kein aktiver Layer!"));
-    }
+    if (layer.empty())
+        refuse_element(window, QStringLiteral("Kein aktiver Layer!"));
     return layer;
 }
+
+}  // namespace
 
 void MainWindow::_handle_two_point_draw_click(int x, int y)
 {
@@ -268,8 +279,7 @@ void MainWindow::_handle_path_preset_click(int x, int y)
     if (layer.empty())
         return;
     if (!_active_preset) {
-        _temp_points.clear();
-        _show_status(QStringLiteral("Kein Preset gewählt!"));
+        refuse_element(*this, QStringLiteral("Kein Preset gewählt!"));
         return;
     }
     const Point& a = _temp_points[0];

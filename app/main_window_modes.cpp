@@ -60,6 +60,12 @@ void MainWindow::_set_mode(const QString& new_mode, const QString& message)
     _update_polygon_button_text();
     _dragging_handle.reset();
     _dragging_ref_point.reset();
+    if (_dragging_corner && project && _backup_corners) {
+        // A corner drag cut short must not leave corners that the rectified
+        // image does not match: they go back to the last rectification.
+        project->corners = *_backup_corners;
+        _update_source_overlays();
+    }
     _dragging_corner.reset();
     rectified_viewport->set_rubber_band(std::nullopt);
     _set_highlight_for_mode();

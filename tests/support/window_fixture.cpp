@@ -76,6 +76,13 @@ void release_image(ImageViewport* view, int x, int y)
     send_mouse(view, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
 }
 
+void double_click_image(ImageViewport* view, int x, int y)
+{
+    click_image(view, x, y);
+    send_mouse(view, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
+    send_mouse(view, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+}
+
 std::pair<double, double> grid(const ImageViewport* view)
 {
     return {view->grid_spacing_h(), view->grid_spacing_v()};

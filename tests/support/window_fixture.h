@@ -5,11 +5,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <opencv2/core/mat.hpp>
 
 #include "image_viewport.h"
 #include "main_window.h"
 #include "support/scripted_dialog_host.h"
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace trevanox::testing {
 
@@ -22,6 +29,8 @@ void click_image(ImageViewport* view, int x, int y, Qt::KeyboardModifiers modifi
 void press_image(ImageViewport* view, int x, int y);
 void move_image(ImageViewport* view, int x, int y, Qt::MouseButtons buttons = Qt::NoButton);
 void release_image(ImageViewport* view, int x, int y);
+// A double click as the system delivers it: press, release, double click, release.
+void double_click_image(ImageViewport* view, int x, int y);
 QPoint widget_pos(ImageViewport* view, double x, double y);
 // The metre grid spacings (horizontal, vertical) a view holds.
 std::pair<double, double> grid(const ImageViewport* view);
