@@ -3,7 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -16,8 +16,10 @@ int main(int argc, char** argv)
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
     }
-    // Keep test runs away from the user's real settings (recent files).
-    QStandardPaths::setTestModeEnabled(true);
+    // Each test process gets settings of its own: the user's recent files stay
+    // untouched, and tests running in parallel never see each other's lists.
+    QTemporaryDir config_home;
+    qputenv("XDG_CONFIG_HOME", config_home.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setApplicationName("Trevanox");
     QApplication::setOrganizationName("Oskemar");
