@@ -152,14 +152,14 @@ std::string read_layer_id(const Json& d) { return string_member(d, "layer_id", "
 
 }  // namespace
 
-// ---------------------------------------------------------------- line
+// ---------------------------------------------------------------- two corners
 
-LineElement::LineElement(std::string id_, std::string layer_id_, Num x1_, Num y1_, Num x2_, Num y2_)
+TwoCornerElement::TwoCornerElement(std::string id_, std::string layer_id_, Num x1_, Num y1_, Num x2_, Num y2_)
     : DrawingElement(std::move(id_), std::move(layer_id_)), x1(x1_), y1(y1_), x2(x2_), y2(y2_)
 {
 }
 
-Json LineElement::to_dict() const
+Json TwoCornerElement::to_dict() const
 {
     Json d = common_dict();
     d["x1"] = to_json(x1);
@@ -169,12 +169,7 @@ Json LineElement::to_dict() const
     return d;
 }
 
-bool LineElement::hit_test(double px, double py, double tolerance) const
-{
-    return _point_to_line_distance(px, py, x1, y1, x2, y2) <= tolerance;
-}
-
-void LineElement::translate(Num dx, Num dy)
+void TwoCornerElement::translate(Num dx, Num dy)
 {
     x1 = shifted(x1, dx);
     y1 = shifted(y1, dy);
@@ -182,10 +177,29 @@ void LineElement::translate(Num dx, Num dy)
     y2 = shifted(y2, dy);
 }
 
-BoundingBox LineElement::bounding_box() const
+BoundingBox TwoCornerElement::bounding_box() const
 {
     return BoundingBox{std::min<double>(x1, x2), std::min<double>(y1, y2), std::max<double>(x1, x2),
                        std::max<double>(y1, y2)};
+}
+
+template <typename T>
+std::shared_ptr<T> TwoCornerElement::_read_corners(const Json& d)
+{
+    return std::make_shared<T>(read_id(d), read_layer_id(d), num_member(d, "x1", 0), num_member(d, "y1", 0),
+                               num_member(d, "x2", 0), num_member(d, "y2", 0));
+}
+
+// ---------------------------------------------------------------- line
+
+LineElement::LineElement(std::string id_, std::string layer_id_, Num x1_, Num y1_, Num x2_, Num y2_)
+    : TwoCornerElement(std::move(id_), std::move(layer_id_), x1_, y1_, x2_, y2_)
+{
+}
+
+bool LineElement::hit_test(double px, double py, double tolerance) const
+{
+    return _point_to_line_distance(px, py, x1, y1, x2, y2) <= tolerance;
 }
 
 std::vector<Handle> LineElement::get_handles() const
@@ -220,25 +234,14 @@ std::shared_ptr<DrawingElement> LineElement::clone() const
 
 std::shared_ptr<LineElement> LineElement::_from_dict(const Json& d)
 {
-    return std::make_shared<LineElement>(read_id(d), read_layer_id(d), num_member(d, "x1", 0),
-                                         num_member(d, "y1", 0), num_member(d, "x2", 0), num_member(d, "y2", 0));
+    return _read_corners<LineElement>(d);
 }
 
 // ---------------------------------------------------------------- rectangle
 
 RectangleElement::RectangleElement(std::string id_, std::string layer_id_, Num x1_, Num y1_, Num x2_, Num y2_)
-    : DrawingElement(std::move(id_), std::move(layer_id_)), x1(x1_), y1(y1_), x2(x2_), y2(y2_)
+    : TwoCornerElement(std::move(id_), std::move(layer_id_), x1_, y1_, x2_, y2_)
 {
-}
-
-Json RectangleElement::to_dict() const
-{
-    Json d = common_dict();
-    d["x1"] = to_json(x1);
-    d["y1"] = to_json(y1);
-    d["x2"] = to_json(x2);
-    d["y2"] = to_json(y2);
-    return d;
 }
 
 bool RectangleElement::hit_test(double px, double py, double tolerance) const
@@ -251,20 +254,6 @@ bool RectangleElement::hit_test(double px, double py, double tolerance) const
             return true;
     }
     return false;
-}
-
-void RectangleElement::translate(Num dx, Num dy)
-{
-    x1 = shifted(x1, dx);
-    y1 = shifted(y1, dy);
-    x2 = shifted(x2, dx);
-    y2 = shifted(y2, dy);
-}
-
-BoundingBox RectangleElement::bounding_box() const
-{
-    return BoundingBox{std::min<double>(x1, x2), std::min<double>(y1, y2), std::max<double>(x1, x2),
-                       std::max<double>(y1, y2)};
 }
 
 std::vector<Handle> RectangleElement::get_handles() const
@@ -324,9 +313,7 @@ std::shared_ptr<DrawingElement> RectangleElement::clone() const
 
 std::shared_ptr<RectangleElement> RectangleElement::_from_dict(const Json& d)
 {
-    return std::make_shared<RectangleElement>(read_id(d), read_layer_id(d), num_member(d, "x1", 0),
-                                              num_member(d, "y1", 0), num_member(d, "x2", 0),
-                                              num_member(d, "y2", 0));
+    return _read_corners<RectangleElement>(d);
 }
 
 // ---------------------------------------------------------------- polygon

@@ -84,18 +84,30 @@ protected:
     Json common_dict() const;  // "type", "id", "layer_id"
 };
 
-class LineElement : public DrawingElement {
+// Base of the two elements given by two points (x1, y1) and (x2, y2): they
+// share their JSON keys, their moves and their bounding box.
+class TwoCornerElement : public DrawingElement {
 public:
     Num x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
 
+    Json to_dict() const override;
+    void translate(Num dx, Num dy) override;
+    BoundingBox bounding_box() const override;
+
+protected:
+    TwoCornerElement(std::string id_, std::string layer_id_, Num x1_, Num y1_, Num x2_, Num y2_);
+    // Builds a T from the common keys and "x1" … "y2" (integer 0 when missing).
+    template <typename T>
+    static std::shared_ptr<T> _read_corners(const Json& d);
+};
+
+class LineElement : public TwoCornerElement {
+public:
     explicit LineElement(std::string id_ = {}, std::string layer_id_ = {}, Num x1_ = 0.0, Num y1_ = 0.0,
                          Num x2_ = 0.0, Num y2_ = 0.0);
 
     std::string element_type() const override { return "line"; }
-    Json to_dict() const override;
     bool hit_test(double px, double py, double tolerance = 5.0) const override;
-    void translate(Num dx, Num dy) override;
-    BoundingBox bounding_box() const override;
     std::vector<Handle> get_handles() const override;
     void move_handle(int index, Num new_x, Num new_y) override;
     void apply_homography(const Homography& h) override;
@@ -103,18 +115,14 @@ public:
     static std::shared_ptr<LineElement> _from_dict(const Json& d);
 };
 
-class RectangleElement : public DrawingElement {
+// An axis-parallel rectangle between two opposite corners, in any order.
+class RectangleElement : public TwoCornerElement {
 public:
-    Num x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // opposite corners, in any order
-
     explicit RectangleElement(std::string id_ = {}, std::string layer_id_ = {}, Num x1_ = 0.0, Num y1_ = 0.0,
                               Num x2_ = 0.0, Num y2_ = 0.0);
 
     std::string element_type() const override { return "rectangle"; }
-    Json to_dict() const override;
     bool hit_test(double px, double py, double tolerance = 5.0) const override;
-    void translate(Num dx, Num dy) override;
-    BoundingBox bounding_box() const override;
     std::vector<Handle> get_handles() const override;
     void move_handle(int index, Num new_x, Num new_y) override;
     void apply_homography(const Homography& h) override;
