@@ -2,6 +2,7 @@
 // type is painted with (as numbers), and what a repaint puts on screen.
 
 #include "image_viewport.h"
+#include "support/pixel_checks.h"
 
 #include <algorithm>
 #include <climits>
@@ -58,23 +59,14 @@ void PrintTo(const ArcShape& s, std::ostream* os)
 
 using namespace trevanox;
 
+using trevanox::testing::close_to;
+
 namespace {
 
 const QColor red(255, 0, 0);
 const QColor green(0, 255, 0);
 // The handle brush (0, 120, 255, alpha 180) over black.
 const QColor handle_on_black(0, 85, 180);
-
-::testing::AssertionResult close_to(QRgb actual, QColor expected, int tolerance = 8)
-{
-    const int d = std::max({std::abs(qRed(actual) - expected.red()), std::abs(qGreen(actual) - expected.green()),
-                            std::abs(qBlue(actual) - expected.blue())});
-    if (d <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rgb(" << qRed(actual) << "," << qGreen(actual) << "," << qBlue(actual)
-                                         << ") is not rgb(" << expected.red() << "," << expected.green() << ","
-                                         << expected.blue() << ")";
-}
 
 bool is_black(QRgb p) { return p == qRgb(0, 0, 0); }
 

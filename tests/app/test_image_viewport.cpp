@@ -1,4 +1,5 @@
 #include "image_viewport.h"
+#include "support/pixel_checks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 using namespace trevanox;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+using trevanox::testing::close_to;
 
 namespace {
 
@@ -50,18 +53,6 @@ void send_wheel(QWidget& w, QPointF pos, int delta_y)
     QWheelEvent ev(pos, w.mapToGlobal(pos), QPoint(), QPoint(0, delta_y), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
     QApplication::sendEvent(&w, &ev);
-}
-
-// Antialiased edges: equal within a few levels per channel.
-::testing::AssertionResult close_to(QRgb actual, QColor expected, int tolerance = 8)
-{
-    const int d = std::max({std::abs(qRed(actual) - expected.red()), std::abs(qGreen(actual) - expected.green()),
-                            std::abs(qBlue(actual) - expected.blue())});
-    if (d <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rgb(" << qRed(actual) << "," << qGreen(actual) << "," << qBlue(actual)
-                                         << ") is not rgb(" << expected.red() << "," << expected.green() << ","
-                                         << expected.blue() << ")";
 }
 
 // Every input signal of a viewport, in arrival order, as "name(x,y)".
