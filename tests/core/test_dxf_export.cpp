@@ -20,9 +20,9 @@ namespace trevanox {
 namespace {
 
 const char* const PYTHON = "/usr/bin/python3";
-// tests/tools/check_dxf.py, found from this file's place (tests/core/).
-const std::string CHECKER =
-    QFileInfo(QString(__FILE__)).absoluteDir().filePath("../tools/check_dxf.py").toStdString();
+// tests/tools/check_dxf.py, beside the test data folder (the compiler may
+// record this file's name relative to the build folder, so not from __FILE__).
+const std::string CHECKER = QDir(QStringLiteral(TREVANOX_TEST_DATA)).filePath("../tools/check_dxf.py").toStdString();
 
 struct CheckResult {
     bool available = false;
