@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
@@ -137,4 +140,40 @@ TEST(SvgExport, SaveSvgWritesTheFileAndReportsFailures)
     EXPECT_THROW(uncalibrated._svg_document(), WriteError);
     EXPECT_NE(uncalibrated._save_svg(QDir(dir.path()).filePath("u.svg").toStdString()), "");
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("u.svg")));
+}
+
+// Rendered by a real SVG renderer (which shows only the page), the frame and
+// both texts lie wholly on the page: the red ink keeps clear of its edges.
+TEST(SvgExport, RenderedPageHoldsFrameAndTextsWhole)
+{
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (renderer.isEmpty())
+        GTEST_SKIP() << "rsvg-convert fehlt (Paket librsvg2-bin)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int scale : {87, 160, 1000}) {
+        Project p = facade(scale);
+        p.rectified_full.setTo(cv::Scalar(128, 128, 128));  // no red in the image itself
+        p.calibration_mode = CALIBRATION_ANISOTROPIC;
+        p.pixels_per_meter_v = 80.0;
+        const QString svg = dir.filePath(QStringLiteral("t.svg"));
+        const QString png = dir.filePath(QStringLiteral("t.png"));
+        ASSERT_EQ(p._save_svg(svg.toStdString()), "");
+        const QString dpi = QStringLiteral("200");  // about 8 pixels per millimetre
+        QProcess process;
+        process.start(renderer, {QStringLiteral("--dpi-x"), dpi, QStringLiteral("--dpi-y"), dpi,
+                                 QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, svg});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const cv::Mat page = cv::imread(png.toStdString(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(page.empty());
+        cv::Mat red;
+        cv::inRange(page, cv::Scalar(0, 0, 150), cv::Scalar(110, 110, 255), red);
+        const cv::Rect ink = cv::boundingRect(red);
+        ASSERT_GT(ink.area(), 0) << "1:" << scale;
+        EXPECT_GT(ink.x, 0) << "1:" << scale;
+        EXPECT_GT(ink.y, 0) << "1:" << scale;
+        EXPECT_LT(ink.x + ink.width, page.cols) << "1:" << scale;
+        EXPECT_LT(ink.y + ink.height, page.rows) << "1:" << scale;
+    }
 }
