@@ -86,6 +86,9 @@ public:
     void _clear_recent_files();
     bool _write_project(const QString& path);
 
+    // "Vorlage drucken / als PDF…": the template tiled over printed pages.
+    void _print_template();
+
     // State, public so that tests and the window's parts read it directly.
     std::unique_ptr<Project> project;
     QString mode = MODE_IDLE;
@@ -115,6 +118,7 @@ public:
     QAction* act_open = nullptr;
     QAction* act_save = nullptr;
     QAction* act_save_as = nullptr;
+    QAction* act_print = nullptr;
     QAction* act_quit = nullptr;
     QAction* act_undo = nullptr;
     QAction* act_reset = nullptr;

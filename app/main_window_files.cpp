@@ -144,11 +144,13 @@ bool MainWindow::save_project_as()
                                       const QString& filter) {
         return dialogs_->save_file_name(parent, caption, dir, filter);
     });
+    dialog.set_export_drawing_svg(project->export_drawing_svg);
     if (dialogs_->exec_dialog(dialog) != QDialog::Accepted)
         return false;
     output_path = dialog.output_path();
     project->model_scale = dialog.model_scale();
     project->export_dxf = dialog.export_dxf();
+    project->export_drawing_svg = dialog.export_drawing_svg();
     if (!_write_project(*output_path))
         return false;
     _update_ui();

@@ -30,6 +30,10 @@ void MainWindow::_setup_menu()
     act_save_as = file_menu->addAction(QStringLiteral("Speichern &unter..."), this, [this] { save_project_as(); });
     act_save_as->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     act_save_as->setEnabled(false);
+    act_print = file_menu->addAction(QStringLiteral("Vorlage &drucken / als PDF…"), this,
+                                     &MainWindow::_print_template);
+    act_print->setShortcut(QKeySequence::Print);
+    act_print->setEnabled(false);
     file_menu->addSeparator();
     act_quit = file_menu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
     act_quit->setShortcut(QKeySequence::Quit);
@@ -137,6 +141,7 @@ void MainWindow::_update_ui()
 
     act_save->setEnabled(has_rectified);
     act_save_as->setEnabled(has_rectified);
+    act_print->setEnabled(has_rectified && calibrated);
     act_crop->setEnabled(has_full);
     act_calibrate->setEnabled(has_rectified);
     act_measure->setEnabled(calibrated);

@@ -2,13 +2,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace trevanox {
 
+#ifndef TREVANOX_DATA_FROM_BIN
+#define TREVANOX_DATA_FROM_BIN "../share/trevanox"
+#endif
+
+QString data_dir_for(const QString& executable_dir)
+{
+    const QString installed = QDir::cleanPath(QDir(executable_dir).filePath(QStringLiteral(TREVANOX_DATA_FROM_BIN)));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return executable_dir;
+}
+
 QString installation_dir()
 {
-    return QCoreApplication::applicationDirPath();
+    return data_dir_for(QCoreApplication::applicationDirPath());
 }
 
 QString resolve_path(const QStringList& parts)

@@ -10,8 +10,12 @@
 
 namespace trevanox {
 
-// The folder that holds the program's executable; icons/ and resources/ lie beside it.
+// The folder that holds the program's files (icons/ and resources/): an
+// installed program's share/trevanox, found relative to the executable, or
+// else the executable's own folder, as in the build folder.
 QString installation_dir();
+// The same for an executable in `executable_dir`.
+QString data_dir_for(const QString& executable_dir);
 // Joins path parts to the installation folder, e.g. resolve_path({"icons", "icon.png"}).
 QString resolve_path(const QStringList& parts);
 

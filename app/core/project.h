@@ -69,6 +69,7 @@ public:
     int model_scale = 0;
     DrawingModel drawing = DrawingModel::create_default();
     bool export_dxf = false;
+    bool export_drawing_svg = false;  // the cutting template "{stem}_zeichnung.svg"
     std::optional<cv::Matx33d> transform_matrix;
     bool is_modified = false;
 
@@ -97,7 +98,8 @@ public:
 
     // Writes the project file set for the image path `output_path` (P): the
     // active image at P, the JSON beside it (P with ".json"), and, when
-    // calibrated, the SVG template (P with ".svg"). Every file goes through a
+    // calibrated, the SVG template (P with ".svg"), the DXF drawing and the
+    // cutting template when asked for. Every file goes through a
     // temporary file and all are renamed into place together, so a failure
     // leaves the previous files intact. On success `rectified_image_path`
     // becomes the absolute path of P and `is_modified` false; NothingToSave

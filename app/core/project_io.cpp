@@ -18,6 +18,7 @@
 
 #include "core/dxf_export.h"
 #include "core/rectification.h"
+#include "core/svg_export.h"
 #include "version.h"
 
 namespace trevanox {
@@ -194,6 +195,8 @@ Json Project::_project_dict(const std::string& image_path) const
         }
     }
     d["export_dxf"] = export_dxf;
+    if (export_drawing_svg)
+        d["export_drawing_svg"] = true;
     d["drawing"] = drawing.to_dict();
     return d;
 }
@@ -211,6 +214,8 @@ SaveResult Project::save(const std::string& output_path)
     const std::string svg_path = absolute_path(with_extension(output_path, ".svg"));
     const std::string dxf_path = absolute_path(with_extension(output_path, ".dxf"));
     const bool with_dxf = export_dxf && pixels_per_meter > 0;
+    const bool with_drawing_svg = export_drawing_svg && pixels_per_meter > 0;
+    const std::string drawing_svg_path = absolute_path(cutting_svg_path(output_path));
 
     // Everything is put together in memory first, so a value that cannot be
     // written fails the save before any file is touched.
@@ -224,6 +229,9 @@ SaveResult Project::save(const std::string& output_path)
         std::string dxf_text;
         if (with_dxf)
             dxf_text = build_project_dxf(*this, image_path);
+        std::string drawing_svg_text;
+        if (with_drawing_svg)
+            drawing_svg_text = cutting_svg_document(*this);
 
         std::string error = files.stage(image_path, {reinterpret_cast<const char*>(image_bytes.data()),
                                                      image_bytes.size()});
@@ -233,6 +241,8 @@ SaveResult Project::save(const std::string& output_path)
             error = files.stage(svg_path, svg_text);
         if (error.empty() && with_dxf)
             error = files.stage(dxf_path, dxf_text);
+        if (error.empty() && with_drawing_svg)
+            error = files.stage(drawing_svg_path, drawing_svg_text);
         if (error.empty())
             error = files.commit();
         if (!error.empty())
@@ -325,6 +335,7 @@ Project Project::load(const std::string& json_path)
             project.model_scale = model_scale_from_json(*v);
 
         project.export_dxf = bool_member(data, "export_dxf", false);
+        project.export_drawing_svg = bool_member(data, "export_drawing_svg", false);
 
         if (const Json* v = find_member(data, "drawing")) {
             try {

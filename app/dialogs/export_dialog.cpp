@@ -52,10 +52,14 @@ ExportDialog::ExportDialog(const QString& output_path, int model_scale, bool exp
     _dxf = new QCheckBox(QStringLiteral("DXF-Datei erzeugen (für CAD-Programme)"), formats_group);
     _dxf->setChecked(export_dxf);
     formats_layout->addWidget(_dxf);
+    _drawing_svg = new QCheckBox(QStringLiteral("Schneidevorlage erzeugen (SVG nur mit Zeichnung, für Lasercutter)"),
+                                 formats_group);
+    formats_layout->addWidget(_drawing_svg);
     layout->addWidget(formats_group);
 
     auto* info = new QLabel(QStringLiteral("<small>Es werden gespeichert: PNG (Bild), JSON (Projekt), "
-                                           "SVG (Vorlage wenn kalibriert), optional DXF</small>"),
+                                           "SVG (Vorlage wenn kalibriert), optional DXF und "
+                                           "Schneidevorlage</small>"),
                             this);
     info->setTextFormat(Qt::RichText);
     layout->addWidget(info);
@@ -96,6 +100,16 @@ int ExportDialog::model_scale() const
 bool ExportDialog::export_dxf() const
 {
     return _dxf->isChecked();
+}
+
+bool ExportDialog::export_drawing_svg() const
+{
+    return _drawing_svg->isChecked();
+}
+
+void ExportDialog::set_export_drawing_svg(bool on)
+{
+    _drawing_svg->setChecked(on);
 }
 
 }  // namespace trevanox

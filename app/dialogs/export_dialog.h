@@ -1,5 +1,6 @@
 #pragma once
-// The save dialog: output image path, optional model scale 1:N and the DXF switch.
+// The save dialog: output image path, optional model scale 1:N, the DXF
+// switch and the switch for the cutting template.
 
 #include <QDialog>
 #include <QString>
@@ -27,6 +28,9 @@ public:
     QString output_path() const;  // the line edit's text exactly as typed
     int model_scale() const;      // 0 = no model scale
     bool export_dxf() const;
+    // The cutting template "{stem}_zeichnung.svg" with only the traced drawing.
+    bool export_drawing_svg() const;
+    void set_export_drawing_svg(bool on);
 
     // Replaces the toolkit's save-file dialog behind the "..." button
     // (the window routes it through its dialog seam; tests answer directly).
@@ -36,6 +40,7 @@ public:
     QPushButton* browse_button() const { return _browse_button; }
     QSpinBox* scale_field() const { return _scale; }
     QCheckBox* dxf_box() const { return _dxf; }
+    QCheckBox* drawing_svg_box() const { return _drawing_svg; }
     QDialogButtonBox* button_box() const { return _buttons; }
 
 private:
@@ -45,6 +50,7 @@ private:
     QPushButton* _browse_button = nullptr;
     QSpinBox* _scale = nullptr;
     QCheckBox* _dxf = nullptr;
+    QCheckBox* _drawing_svg = nullptr;
     QDialogButtonBox* _buttons = nullptr;
     BrowseFunction _browse_function;
 };

@@ -25,6 +25,9 @@ TEST(ExportDialog, DefaultsShowNoScaleAndNoDxf)
     EXPECT_EQ(dialog.browse_button()->minimumWidth(), 40);
     EXPECT_EQ(dialog.browse_button()->maximumWidth(), 40);
     EXPECT_EQ(dialog.dxf_box()->text(), QString::fromUtf8("DXF-Datei erzeugen (für CAD-Programme)"));
+    EXPECT_FALSE(dialog.drawing_svg_box()->isChecked());
+    dialog.set_export_drawing_svg(true);
+    EXPECT_TRUE(dialog.export_drawing_svg());
 
     QStringList groups;
     for (const QGroupBox* box : dialog.findChildren<QGroupBox*>())
@@ -34,7 +37,7 @@ TEST(ExportDialog, DefaultsShowNoScaleAndNoDxf)
     bool info_found = false;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         info_found |= label->text() == "<small>Es werden gespeichert: PNG (Bild), JSON (Projekt), "
-                                       "SVG (Vorlage wenn kalibriert), optional DXF</small>";
+                                       "SVG (Vorlage wenn kalibriert), optional DXF und Schneidevorlage</small>";
     EXPECT_TRUE(info_found);
     const auto* buttons = dialog.button_box();
     EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Save | QDialogButtonBox::Cancel);

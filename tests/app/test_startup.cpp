@@ -1,7 +1,9 @@
 // Start-up pieces: splash geometry, the command-line rule, the installation folder.
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "startup.h"
@@ -52,4 +54,16 @@ TEST(Startup, CommandLineTakesTheFirstArgumentWithoutDash)
 TEST(Startup, ResourcesResolveBesideTheExecutable)
 {
     EXPECT_EQ(resolve_path({"icons", "icon.png"}), QApplication::applicationDirPath() + "/icons/icon.png");
+}
+
+TEST(Startup, InstalledProgramFindsShareTrevanoxAndTheBuildFolderItself)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    ASSERT_TRUE(root.mkpath("bin") && root.mkpath("build"));
+    // A build folder (icons/ beside the executable, no share/) answers itself.
+    EXPECT_EQ(data_dir_for(root.filePath("build")), root.filePath("build"));
+    ASSERT_TRUE(root.mkpath("share/trevanox/icons"));
+    EXPECT_EQ(data_dir_for(root.filePath("bin")), root.filePath("share/trevanox"));
 }

@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
@@ -63,9 +66,10 @@ TEST(SvgExport, RealSizeWithoutModelScale)
     const std::vector<std::string> expected = {
         R"(<?xml version="1.0" encoding="UTF-8"?>)",
         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")",
-        R"(     width="6000.00mm" height="4000.00mm")",
-        R"(     viewBox="0 0 6000.00 4000.00">)",
-        R"(  <image x="0" y="0" width="6000.00" height="4000.00")",
+        // The page reaches past the image so the frame's stroke and both texts lie on it.
+        R"(     width="6008.00mm" height="4008.00mm")",
+        R"(     viewBox="-2.00 -6.00 6008.00 4008.00">)",
+        R"(  <image x="0" y="0" width="6000.00" height="4000.00" preserveAspectRatio="none")",
         "",
         R"(  <rect x="0" y="0" width="6000.00" height="4000.00")",
         R"(        fill="none" stroke="#ff0000" stroke-width="0.5"/>)",
@@ -89,9 +93,11 @@ TEST(SvgExport, ModelScaleOneToThousand)
     const Project p = facade(1000);
     const std::vector<std::string> lines = split_lines(p._svg_document());
     ASSERT_EQ(lines.size(), 14u);
-    EXPECT_EQ(lines[2], R"(     width="6.00mm" height="4.00mm")");
-    EXPECT_EQ(lines[3], R"(     viewBox="0 0 6.00 4.00">)");
-    EXPECT_EQ(lines[4], R"(  <image x="0" y="0" width="6.00" height="4.00")");
+    // A 6 × 4 mm model: the texts are far longer than the image; the page
+    // holds them whole (25 characters of at most 2.1 mm each).
+    EXPECT_EQ(lines[2], R"(     width="56.00mm" height="62.00mm")");
+    EXPECT_EQ(lines[3], R"(     viewBox="-25.00 -6.00 56.00 62.00">)");
+    EXPECT_EQ(lines[4], R"(  <image x="0" y="0" width="6.00" height="4.00" preserveAspectRatio="none")");
     EXPECT_EQ(lines[6], R"(  <rect x="0" y="0" width="6.00" height="4.00")");
     EXPECT_EQ(lines[8], R"(  <text x="3.00" y="-2" text-anchor="middle")");
     EXPECT_EQ(lines[9], R"(        font-size="3" fill="#ff0000">6.00m (6.0 mm Modellmass)</text>)");
@@ -107,8 +113,10 @@ TEST(SvgExport, AnisotropicCroppedPageUsesVerticalScaleAndActiveImage)
     p.pixels_per_meter_v = 40.0;
     const std::vector<std::string> lines = split_lines(p._svg_document());
     ASSERT_EQ(lines.size(), 14u);
-    // 300 px at 100 px/m and 100 px at 40 px/m: a 3 m × 2.5 m page.
-    EXPECT_EQ(lines[2], R"(     width="3000.00mm" height="2500.00mm")");
+    // 300 px at 100 px/m and 100 px at 40 px/m: a 3 m × 2.5 m image, stretched
+    // to it (its pixel aspect is 3:1, the page's 6:5).
+    EXPECT_EQ(lines[2], R"(     width="3008.00mm" height="2508.00mm")");
+    EXPECT_EQ(lines[4], R"(  <image x="0" y="0" width="3000.00" height="2500.00" preserveAspectRatio="none")");
     EXPECT_EQ(lines[12], R"x(        transform="rotate(90,3002.00,1250.00)">2.50m (2500.0 mm Realmass)</text>)x");
     expect_embedded_image(lines[5], p.rectified_cropped);
 }
@@ -132,4 +140,40 @@ TEST(SvgExport, SaveSvgWritesTheFileAndReportsFailures)
     EXPECT_THROW(uncalibrated._svg_document(), WriteError);
     EXPECT_NE(uncalibrated._save_svg(QDir(dir.path()).filePath("u.svg").toStdString()), "");
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("u.svg")));
+}
+
+// Rendered by a real SVG renderer (which shows only the page), the frame and
+// both texts lie wholly on the page: the red ink keeps clear of its edges.
+TEST(SvgExport, RenderedPageHoldsFrameAndTextsWhole)
+{
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (renderer.isEmpty())
+        GTEST_SKIP() << "rsvg-convert fehlt (Paket librsvg2-bin)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int scale : {87, 160, 1000}) {
+        Project p = facade(scale);
+        p.rectified_full.setTo(cv::Scalar(128, 128, 128));  // no red in the image itself
+        p.calibration_mode = CALIBRATION_ANISOTROPIC;
+        p.pixels_per_meter_v = 80.0;
+        const QString svg = dir.filePath(QStringLiteral("t.svg"));
+        const QString png = dir.filePath(QStringLiteral("t.png"));
+        ASSERT_EQ(p._save_svg(svg.toStdString()), "");
+        const QString dpi = QStringLiteral("200");  // about 8 pixels per millimetre
+        QProcess process;
+        process.start(renderer, {QStringLiteral("--dpi-x"), dpi, QStringLiteral("--dpi-y"), dpi,
+                                 QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, svg});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const cv::Mat page = cv::imread(png.toStdString(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(page.empty());
+        cv::Mat red;
+        cv::inRange(page, cv::Scalar(0, 0, 150), cv::Scalar(110, 110, 255), red);
+        const cv::Rect ink = cv::boundingRect(red);
+        ASSERT_GT(ink.area(), 0) << "1:" << scale;
+        EXPECT_GT(ink.x, 0) << "1:" << scale;
+        EXPECT_GT(ink.y, 0) << "1:" << scale;
+        EXPECT_LT(ink.x + ink.width, page.cols) << "1:" << scale;
+        EXPECT_LT(ink.y + ink.height, page.rows) << "1:" << scale;
+    }
 }

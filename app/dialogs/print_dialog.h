@@ -1,0 +1,81 @@
+#pragma once
+// "Vorlage drucken / als PDF": scale, paper, orientation, overlap and what
+// to print beside the image, with an overview of the pages the template is
+// split into. Answers which target the user chose: a PDF file or a printer.
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/print_tiling.h"
+#include "template_printer.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace trevanox {
+
+// The template's outline with the pages laid over it, each with its label.
+class PageOverview : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageOverview(QWidget* parent = nullptr);
+    void set_plan(std::optional<PrintJob> job);
+    const std::optional<PrintJob>& job() const { return _job; }
+    QSize sizeHint() const override { return {360, 260}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<PrintJob> _job;
+};
+
+class PrintDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Target { Pdf, Printer };
+
+    // `make_job` turns the chosen options into a job, or absent with the reason.
+    using JobFunction = std::function<std::optional<PrintJob>(const PrintOptions&, QString* problem)>;
+
+    PrintDialog(const PrintOptions& initial, JobFunction make_job, QWidget* parent = nullptr);
+
+    PrintOptions options() const;
+    Target target() const { return _target; }
+    // The job for the current options (absent when they cannot be printed).
+    const std::optional<PrintJob>& job() const { return _overview->job(); }
+
+    QSpinBox* scale_field() const { return _scale; }
+    QComboBox* paper_box() const { return _paper; }
+    QComboBox* orientation_box() const { return _orientation; }
+    QSpinBox* overlap_field() const { return _overlap; }
+    QCheckBox* drawing_box() const { return _drawing; }
+    QCheckBox* measurements_box() const { return _measurements; }
+    QLabel* summary_label() const { return _summary; }
+    QPushButton* pdf_button() const { return _pdf_button; }
+    QPushButton* print_button() const { return _print_button; }
+
+private:
+    void _update_plan();
+    void _finish(Target target);
+
+    JobFunction _make_job;
+    QSpinBox* _scale = nullptr;
+    QComboBox* _paper = nullptr;
+    QComboBox* _orientation = nullptr;
+    QSpinBox* _overlap = nullptr;
+    QCheckBox* _drawing = nullptr;
+    QCheckBox* _measurements = nullptr;
+    QLabel* _summary = nullptr;
+    PageOverview* _overview = nullptr;
+    QPushButton* _pdf_button = nullptr;
+    QPushButton* _print_button = nullptr;
+    Target _target = Target::Pdf;
+};
+
+}  // namespace trevanox
