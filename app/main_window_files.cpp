@@ -125,6 +125,10 @@ std::optional<QString> MainWindow::_find_existing_project(const QString& image_p
 
 bool MainWindow::_write_project(const QString& path)
 {
+    // Picking a crop has set the earlier cut aside; the files get the project
+    // as it stands, so the picking ends first and brings that cut back.
+    if (mode == MODE_CROP)
+        _set_mode(MODE_IDLE);
     const SaveResult result = project->save(path.toStdString());
     if (result.status == SaveStatus::Failed) {
         dialogs_->critical(this, QStringLiteral("Fehler"),

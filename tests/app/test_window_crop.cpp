@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "core/elements.h"
 #include "core/rectification.h"
@@ -245,6 +246,12 @@ TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack
     EXPECT_EQ(window->mode, QStringLiteral("draw_rect"));
     EXPECT_TRUE(p.is_cropped());
     EXPECT_TRUE(same_points(p.reference_points, {{10, 20}, {210, 20}}));
+
+    // A save while picking writes the project as it stands: with its cut.
+    window->act_crop->trigger();
+    ASSERT_TRUE(window->save_project());
+    EXPECT_TRUE(p.is_cropped());
+    EXPECT_EQ(cv::imread(window->output_path->toStdString()).size(), cv::Size(400, 350));
 }
 
 TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)
