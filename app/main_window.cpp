@@ -217,8 +217,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
             // Only the photograph and its corners exist: no file would be
             // written. Say so, then close as the answer promised.
             dialogs_->show_box(BoxKind::Information, this, QStringLiteral("Nichts zu speichern"),
-                               QStringLiteral("Es gibt noch kein entzerrtes Bild, daher kann nichts gespeichert "
-                                              "werden.\nDas Programm wird ohne Speichern beendet."));
+                               QStringLiteral("Es gibt noch kein entzerrtes Bild – nichts zu speichern.\n"
+                                              "Das Programm wird ohne Speichern beendet."));
         } else if (answer == QMessageBox::Save) {
             // Close only when the project really was saved: a cancelled save
             // dialog or a failed write keeps the window and the work open.
