@@ -204,6 +204,7 @@ public:
     QString _facade_size_suffix() const;
     std::optional<std::pair<char, int>> _reference_point_near(int x, int y) const;
     void _recompute_scales_and_measurements();
+    void _measurements_follow_scale();
 
     // Measuring.
     void _start_measure();

@@ -96,6 +96,16 @@ public:
                                        std::optional<double> pixels_per_meter_v = std::nullopt);
     std::optional<Measurement> remove_measurement(int index);
 
+    // Real distance in metres of two active-image points under the current
+    // calibration: per axis when the two anisotropic scales differ, else the
+    // pixel distance over `pixels_per_meter`. Needs a calibrated project.
+    double distance_m(const Point& p1, const Point& p2) const;
+
+    // Brings every measurement's distances in line with its points and the
+    // current scale, so that a changed calibration never leaves old metres
+    // behind. Without a calibration only the pixel distance is renewed.
+    void update_measurement_distances();
+
     // Writes the project file set for the image path `output_path` (P): the
     // active image at P, the JSON beside it (P with ".json"), and, when
     // calibrated, the SVG template (P with ".svg"), the DXF drawing and the

@@ -345,6 +345,9 @@ Project Project::load(const std::string& json_path)
             }
         }
 
+        // The stored distances were rounded on writing and may come from
+        // another program: they follow the points and the scale read here.
+        project.update_measurement_distances();
         project.transform_matrix.reset();
         project.is_modified = false;
         return project;

@@ -184,8 +184,9 @@ void check_golden_round_trip()
     expect_same_points(loaded.reference_points_v, original.reference_points_v, "reference_points_v");
     ASSERT_EQ(loaded.measurements.size(), 2u);
     EXPECT_EQ(loaded.measurements[0].label, "Fenster \"A\" – Öffnung");
-    EXPECT_EQ(loaded.measurements[0].dist_m, 2.2269);  // the stored, rounded value
-    EXPECT_EQ(loaded.measurements[1].dist_px, 29.2);
+    // Recomputed from the points and the scales read, not the rounded text.
+    EXPECT_DOUBLE_EQ(loaded.measurements[0].dist_m, std::hypot(24 / 12.5, 11 / 9.75));
+    EXPECT_EQ(loaded.measurements[1].dist_px, 29.25);
     EXPECT_EQ(loaded.model_scale, 87);
     EXPECT_TRUE(loaded.export_dxf);
     ASSERT_EQ(loaded.drawing.layers.size(), 2u);
@@ -470,6 +471,29 @@ TEST(ProjectFile, MissingKeysTakeDefaults)
     EXPECT_EQ(c.model_scale, 160);
     EXPECT_TRUE(c.is_calibrated());
     EXPECT_FALSE(c.facade_size_m().has_value());  // calibrated, but no image
+}
+
+// Stored distances that no longer fit the scale (another program, an older
+// version, hand editing) follow the points and the scale on loading.
+TEST(ProjectFile, MeasurementsFollowTheLoadedScale)
+{
+    Folder folder;
+    write_text(folder.path("m.json"), R"({"pixels_per_meter": 50.0, "measurements": [
+        {"label": "a", "points": [[0, 0], [100, 0]], "dist_px": 1.0, "dist_m": 9.0, "dist_cm": 900.0},
+        {"label": "b", "points": [[0, 0]], "dist_px": 1.0, "dist_m": 9.0, "dist_cm": 900.0}]})");
+    const Project p = Project::load(folder.path("m.json"));
+    ASSERT_EQ(p.measurements.size(), 2u);
+    EXPECT_EQ(p.measurements[0].dist_px, 100.0);
+    EXPECT_EQ(p.measurements[0].dist_m, 2.0);
+    EXPECT_EQ(p.measurements[0].dist_cm, 200.0);
+    EXPECT_EQ(p.measurements[1].dist_m, 9.0);  // no second point: nothing to measure, kept as read
+
+    // Without a calibration the metres cannot follow anything and stay.
+    write_text(folder.path("u.json"), R"({"measurements": [
+        {"label": "a", "points": [[0, 0], [100, 0]], "dist_px": 1.0, "dist_m": 9.0, "dist_cm": 900.0}]})");
+    const Project u = Project::load(folder.path("u.json"));
+    EXPECT_EQ(u.measurements[0].dist_px, 100.0);
+    EXPECT_EQ(u.measurements[0].dist_m, 9.0);
 }
 
 TEST(ProjectFile, RectifiedImageLookup)
