@@ -282,6 +282,7 @@ private:
     QString _coordinate_status(int x, int y) const;
 
     std::unique_ptr<DialogHost> dialogs_;
+    QString _load_note;  // which files the last opening used in place of stored paths
 };
 
 }  // namespace trevanox

@@ -503,15 +503,58 @@ TEST(ProjectFile, RectifiedImageLookup)
     QDir root(QString::fromStdString(folder.root));
 
     // Saved in one folder, then the folder moved: the stored absolute path is
-    // gone, and the PNG beside the JSON is not used in its place.
+    // gone, and the files of the same names beside the JSON stand in.
     ASSERT_TRUE(root.mkdir("before"));
     Project saved;
     saved.rectified_full = image;
+    saved.source_image_path = folder.path("before/house.png");
+    ASSERT_TRUE(cv::imwrite(saved.source_image_path, image));
     ASSERT_TRUE(saved.save(folder.path("before/p.png")).ok());
     ASSERT_TRUE(root.rename("before", "after"));
-    Project moved = Project::load(folder.path("after/p.json"));
-    EXPECT_FALSE(moved.has_active_image());
-    EXPECT_TRUE(moved.rectified_image_path.empty());
+    LoadReport report;
+    Project moved = Project::load(folder.path("after/p.json"), &report);
+    EXPECT_TRUE(same_image(moved.rectified_full, image));
+    EXPECT_EQ(moved.rectified_image_path, folder.path("after/p.png"));
+    EXPECT_EQ(report.rectified_found, folder.path("after/p.png"));
+    EXPECT_TRUE(same_image(moved.source_image, image));
+    EXPECT_EQ(moved.source_image_path, folder.path("after/house.png"));
+    EXPECT_EQ(report.source_found, folder.path("after/house.png"));
+    EXPECT_TRUE(report.rectified_missing.empty() && report.source_missing.empty());
+
+    // Renamed files: the PNG of the JSON's stem, then the photograph's
+    // "{stem}_rectified.png"; a Windows path gives its file name too; nothing
+    // found is reported and leaves the image absent.
+    const struct {
+        const char* stored;
+        const char* beside;  // the only PNG beside the JSON, or empty
+    } renamed[] = {
+        {"/gone/x.png", "after/p.png"},
+        {"/gone/x.png", "after/house_rectified.png"},
+        {"C:\\Fotos\\x.png", "after/x.png"},
+        {"/gone/x.png", ""},
+    };
+    for (const auto& c : renamed) {
+        for (const char* name : {"after/p.png", "after/house_rectified.png", "after/x.png"})
+            QFile::remove(QString::fromStdString(folder.path(name)));
+        if (*c.beside) {
+            ASSERT_TRUE(cv::imwrite(folder.path(c.beside), image));
+        }
+        Json d = Json::object();
+        d["source_image_path"] = "/gone/house.jpg";
+        d["rectified_image_path"] = c.stored;
+        write_text(folder.path("after/p.json"), write_json(d));
+        LoadReport r;
+        const Project p = Project::load(folder.path("after/p.json"), &r);
+        if (*c.beside) {
+            EXPECT_TRUE(same_image(p.rectified_full, image)) << c.beside;
+            EXPECT_EQ(r.rectified_found, folder.path(c.beside));
+        } else {
+            EXPECT_FALSE(p.has_active_image());
+            EXPECT_EQ(r.rectified_missing, c.stored);
+        }
+        EXPECT_EQ(r.source_missing, "/gone/house.jpg");
+        EXPECT_TRUE(p.source_image_path.empty());
+    }
 
     // Key missing or empty: the PNG beside the JSON.
     ASSERT_TRUE(cv::imwrite(folder.path("beside.png"), image));
