@@ -496,6 +496,38 @@ TEST(ProjectFile, MeasurementsFollowTheLoadedScale)
     EXPECT_EQ(u.measurements[0].dist_m, 9.0);
 }
 
+// Integers beyond the exact range of a double: kept as the same double when
+// it holds them exactly, refused with the member named when it does not;
+// never wrapped on writing.
+TEST(ProjectFile, HugeIntegersKeepTheirValueOrAreRefused)
+{
+    Folder folder;
+    write_text(folder.path("big.json"), R"({"drawing": {"layers": [], "elements": [
+        {"type": "line", "id": "a", "layer_id": "l", "x1": 10000000000000000000, "y1": -9223372036854775808,
+         "x2": 9007199254740992, "y2": -3}]}})");
+    Project p = Project::load(folder.path("big.json"));
+    p.rectified_full = gradient(4, 4);
+    ASSERT_TRUE(p.save(folder.path("big_out.png")).ok());
+    const Json line = parsed(folder.path("big_out.json"))["drawing"]["elements"][0];
+    EXPECT_TRUE(line["x1"].is_number_float());
+    EXPECT_EQ(line["x1"].get<double>(), 1e19);
+    EXPECT_EQ(line["y1"].get<double>(), -9223372036854775808.0);
+    EXPECT_TRUE(line["x2"].is_number_integer());  // 2^53 is still exact
+    EXPECT_EQ(line["x2"].get<std::int64_t>(), 9007199254740992);
+    EXPECT_EQ(line["y2"].get<std::int64_t>(), -3);
+
+    for (const char* number : {"9007199254740993", "-9007199254740993", "18446744073709551615"}) {
+        write_text(folder.path("odd.json"), std::string(R"({"crop_rect_xywh": [0, 0, )") + number + ", 5]}");
+        try {
+            Project::load(folder.path("odd.json"));
+            ADD_FAILURE() << number << " was accepted";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"crop_rect_xywh\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(number), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ProjectFile, RectifiedImageLookup)
 {
     Folder folder;
