@@ -150,7 +150,8 @@ void MainWindow::_load_new_image(const QString& path)
     if (const auto existing = _find_existing_project(path)) {
         if (_load_project(*existing))
             _show_status(QStringLiteral("Bestehendes Projekt gefunden und geladen: %1")
-                             .arg(QFileInfo(*existing).fileName()));
+                             .arg(QFileInfo(*existing).fileName()) +
+                         _load_note);
         return;
     }
 

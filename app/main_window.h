@@ -15,6 +15,7 @@
 
 #include "core/number.h"
 #include "core/project.h"
+#include "core/work_carry.h"
 #include "dialog_host.h"
 
 class QAction;
@@ -98,6 +99,16 @@ public:
     std::optional<std::pair<std::string, int>> _dragging_handle;
     std::optional<int> _dragging_corner;
     std::optional<PointList> _backup_corners;
+    // What the corner adjustment carries from: the corners, homography and
+    // work at its start (or at the last edit of the work in between), and the
+    // fingerprint of the work last carried into the project.
+    struct AdjustBaseline {
+        PointList corners;
+        cv::Matx33d transform;
+        CarriedWork work;
+        std::string fingerprint;
+    };
+    std::optional<AdjustBaseline> _adjust_baseline;
     std::optional<std::pair<char, int>> _dragging_ref_point;  // axis 'h' or 'v', point index
     std::optional<PointList> _backup_reference_points;
     std::optional<PointList> _backup_reference_points_v;
@@ -204,6 +215,7 @@ public:
     QString _facade_size_suffix() const;
     std::optional<std::pair<char, int>> _reference_point_near(int x, int y) const;
     void _recompute_scales_and_measurements();
+    void _measurements_follow_scale();
 
     // Measuring.
     void _start_measure();
@@ -282,6 +294,7 @@ private:
     std::optional<std::pair<CropRect, cv::Mat>> _crop_before_start;
     // Where the dragged reference point was when the drag began.
     std::optional<Point> _ref_drag_origin;
+    QString _load_note;  // which files the last opening used in place of stored paths
 };
 
 }  // namespace trevanox

@@ -25,16 +25,17 @@ std::optional<double> scale_from(double distance_px, double length_m)
 
 }  // namespace
 
+// Every change of the scale or of the distance rule renews the stored
+// distances at once, and the panel shows them.
+void MainWindow::_measurements_follow_scale()
+{
+    project->update_measurement_distances();
+    _refresh_panels();
+}
+
 double MainWindow::_calc_distance_m(const Point& p1, const Point& p2) const
 {
-    const double ppm = project->pixels_per_meter;
-    const double ppm_vertical = project->ppm_v();
-    if (project->is_anisotropic() && ppm_vertical != ppm) {
-        const double dx = (p2.x - p1.x) / ppm;
-        const double dy = (p2.y - p1.y) / ppm_vertical;
-        return std::sqrt(dx * dx + dy * dy);
-    }
-    return distance(p1, p2) / ppm;
+    return project->distance_m(p1, p2);
 }
 
 void MainWindow::_start_calibration()
@@ -48,6 +49,8 @@ void MainWindow::_start_calibration()
 
     project->reference_length_m = dialog.value();
     project->calibration_mode = dialog.calibration_mode().toStdString();
+    // The mode decides the distance rule, so the measurements follow it now.
+    _measurements_follow_scale();
     if (!project->is_anisotropic()) {
         _set_mode(MODE_REFERENCE, QStringLiteral("KALIBRIEREN: Klicke 2 Endpunkte der Referenzstrecke (%1 m).")
                                       .arg(num_text(dialog.value(), 2)));
@@ -61,6 +64,7 @@ void MainWindow::_start_calibration()
                                   : std::nullopt;
     if (reused_scale) {
         project->pixels_per_meter = *reused_scale;
+        _measurements_follow_scale();
         _reused_h_calibration = true;
         _set_mode(MODE_REFERENCE_V,
                   QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
@@ -118,6 +122,7 @@ bool MainWindow::_take_reference_points(PointList& target, double& scale, double
         return false;
     target = _temp_points;
     scale = *new_scale;
+    _measurements_follow_scale();
     project->is_modified = true;
     return true;
 }
@@ -178,6 +183,7 @@ void MainWindow::_cancel_vertical_calibration()
         project->calibration_mode = CALIBRATION_ISOTROPIC;
         _set_mode(MODE_IDLE, QStringLiteral("Kalibrierung abgebrochen."));
     }
+    _measurements_follow_scale();
 }
 
 // --- Adjusting the reference points ---------------------------------------
@@ -258,15 +264,7 @@ void MainWindow::_recompute_scales_and_measurements()
         if (const auto scale = scale_from(distance(project->reference_points_v[0], project->reference_points_v[1]),
                                           project->reference_length_m_v))
             project->pixels_per_meter_v = *scale;
-    for (Measurement& m : project->measurements) {
-        if (m.points.size() < 2)
-            continue;
-        m.dist_px = distance(m.points[0], m.points[1]);
-        if (project->is_calibrated()) {
-            m.dist_m = _calc_distance_m(m.points[0], m.points[1]);
-            m.dist_cm = m.dist_m * 100;
-        }
-    }
+    project->update_measurement_distances();
 }
 
 void MainWindow::_drop_reference_point(int x, int y)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/rectification.h"
+#include "core/work_carry.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
@@ -12,9 +13,14 @@ namespace trevanox {
 
 namespace {
 
-cv::Matx33d translation(double dx, double dy)
+bool same_points(const PointList& a, const PointList& b)
 {
-    return cv::Matx33d(1, 0, dx, 0, 1, dy, 0, 0, 1);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (double(a[i].x) != double(b[i].x) || double(a[i].y) != double(b[i].y))
+            return false;
+    return true;
 }
 
 void shift_points(PointList& points, Num dx, Num dy)
@@ -143,6 +149,8 @@ void MainWindow::_start_adjust_corners()
     if (_dragging_corner && _backup_corners)
         project->corners = *_backup_corners;  // restarted during a drag: drop the unreleased move
     _backup_corners = project->corners;
+    _adjust_baseline = AdjustBaseline{project->corners, *project->transform_matrix, CarriedWork::of(*project),
+                                      work_fingerprint(*project)};
     source_viewport->set_highlight_points(true);
     _set_mode(MODE_ADJUST_CORNERS,
               QStringLiteral("ECKEN ANPASSEN: Ziehe einen Eckpunkt zum Verschieben. Esc zum Abbrechen."));
@@ -212,87 +220,30 @@ void MainWindow::_re_rectify_with_preservation()
         return;
     }
     bool invertible = false;
-    const cv::Matx33d m_old_inv = m_old.inv(cv::DECOMP_LU, &invertible);
+    m_old.inv(cv::DECOMP_LU, &invertible);
     if (!invertible) {
         _restore_backup_corners(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
         return;
     }
-    const cv::Matx33d h = result->homography * m_old_inv;
-
-    Point old_offset{0.0, 0.0};
-    Point new_offset{0.0, 0.0};
-    cv::Mat new_cut;
-    if (project->crop_rect) {
-        const CropRect& r = *project->crop_rect;
-        old_offset = Point{double(r[0]), double(r[1])};
-        const PointList mapped = transform_points({{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}}, h);
-        double min_x = mapped[0].x, max_x = mapped[0].x, min_y = mapped[0].y, max_y = mapped[0].y;
-        for (const Point& p : mapped) {
-            min_x = std::min<double>(min_x, p.x), max_x = std::max<double>(max_x, p.x);
-            min_y = std::min<double>(min_y, p.y), max_y = std::max<double>(max_y, p.y);
-        }
-        // Limit in doubles before converting: a corner mapped far off (near
-        // the vanishing line) does not fit an int.
-        const auto limited = [](double value, double low, double high) {
-            return static_cast<int>(std::min(high, std::max(low, std::trunc(value))));
-        };
-        const double cols = result->image.cols;
-        const double rows = result->image.rows;
-        const int left = limited(min_x, 0.0, cols);
-        const int top = limited(min_y, 0.0, rows);
-        const int right = limited(max_x, 0.0, cols);
-        const int bottom = limited(max_y, 0.0, rows);
-        if (auto cut = crop_image(result->image, left, top, right, bottom)) {
-            new_cut = std::move(*cut);
-            project->crop_rect = CropRect{Num(left), Num(top), Num(right), Num(bottom)};
-            new_offset = Point{double(left), double(top)};
-        } else {
-            project->crop_rect.reset();
-        }
+    // Every drop carries the work as it was when the adjustment began (or
+    // when it was last edited), so dragging a corner back and forth never
+    // lets shapes grow: the same corners give back exactly the same work.
+    if (!_adjust_baseline || work_fingerprint(*project) != _adjust_baseline->fingerprint)
+        _adjust_baseline = AdjustBaseline{_backup_corners.value_or(project->corners), m_old,
+                                          CarriedWork::of(*project), {}};
+    bool base_invertible = false;
+    const cv::Matx33d m_base_inv = _adjust_baseline->transform.inv(cv::DECOMP_LU, &base_invertible);
+    if (!base_invertible) {
+        _restore_backup_corners(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
+        return;
     }
-
-    const auto carry = [&](const PointList& points) {
-        PointList shifted_in;
-        for (const Point& p : points)
-            shifted_in.push_back(Point{p.x + old_offset.x, p.y + old_offset.y});
-        PointList out = transform_points(shifted_in, h);
-        for (Point& p : out)
-            p = Point{p.x - new_offset.x, p.y - new_offset.y};
-        return out;
-    };
-
-    if (project->reference_points.size() == 2 && project->pixels_per_meter > 0) {
-        project->reference_points = carry(project->reference_points);
-        const double d = distance(project->reference_points[0], project->reference_points[1]);
-        if (d > 0 && project->reference_length_m > 0)
-            project->pixels_per_meter = d / project->reference_length_m;
-    }
-    if (project->is_anisotropic() && project->reference_points_v.size() == 2 && project->pixels_per_meter_v > 0) {
-        project->reference_points_v = carry(project->reference_points_v);
-        const double d = distance(project->reference_points_v[0], project->reference_points_v[1]);
-        if (d > 0 && project->reference_length_m_v > 0)
-            project->pixels_per_meter_v = d / project->reference_length_m_v;
-    }
-    for (Measurement& m : project->measurements) {
-        if (m.points.size() < 2)
-            continue;
-        m.points = carry(m.points);
-        m.dist_px = distance(m.points[0], m.points[1]);
-        if (project->pixels_per_meter > 0) {
-            m.dist_m = _calc_distance_m(m.points[0], m.points[1]);
-            m.dist_cm = m.dist_m * 100;
-        }
-    }
-    if (!project->drawing.elements.empty()) {
-        const cv::Matx33d h_active =
-            translation(-new_offset.x, -new_offset.y) * h * translation(old_offset.x, old_offset.y);
-        for (const ElementPtr& element : project->drawing.elements)
-            element->apply_homography(h_active);
-    }
+    const bool back_at_start = same_points(project->corners, _adjust_baseline->corners);
+    const cv::Matx33d h = back_at_start ? cv::Matx33d::eye() : cv::Matx33d(result->homography * m_base_inv);
+    carry_work(*project, _adjust_baseline->work, h, result->image);
+    _adjust_baseline->fingerprint = work_fingerprint(*project);
 
     project->rectified_full = std::move(result->image);
     project->transform_matrix = result->homography;
-    project->rectified_cropped = std::move(new_cut);
     project->is_modified = true;
     _backup_corners = project->corners;
 

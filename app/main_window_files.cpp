@@ -58,8 +58,9 @@ QString with_image_extension(const QString& path)
 bool MainWindow::_load_project(const QString& json_path)
 {
     std::optional<Project> loaded;
+    LoadReport report;
     try {
-        loaded.emplace(Project::load(json_path.toStdString()));
+        loaded.emplace(Project::load(json_path.toStdString(), &report));
     } catch (const std::exception& error) {
         dialogs_->critical(this, QStringLiteral("Fehler"),
                            QStringLiteral("Projekt konnte nicht geladen werden:\n%1").arg(QString::fromUtf8(error.what())));
@@ -90,7 +91,25 @@ bool MainWindow::_load_project(const QString& json_path)
         rectified_viewport->set_grid(0, 0);
     }
     _add_recent_file(json_path);
-    _show_status(QStringLiteral("Projekt geladen: %1").arg(QFileInfo(json_path).fileName()));
+    // A moved or renamed project folder: say which files stood in for the
+    // stored paths, and warn about those found nowhere.
+    QStringList used;
+    for (const std::string& path : {report.rectified_found, report.source_found})
+        if (!path.empty())
+            used << QString::fromStdString(path);
+    _load_note = used.isEmpty() ? QString()
+                                : QStringLiteral(" – gespeicherter Pfad fehlt, verwendet: %1").arg(used.join(", "));
+    _show_status(QStringLiteral("Projekt geladen: %1").arg(QFileInfo(json_path).fileName()) + _load_note);
+    QStringList missing;
+    if (!report.rectified_missing.empty())
+        missing << QStringLiteral("Entzerrtes Bild: %1").arg(QString::fromStdString(report.rectified_missing));
+    if (!report.source_missing.empty())
+        missing << QStringLiteral("Foto: %1").arg(QString::fromStdString(report.source_missing));
+    if (!missing.isEmpty())
+        dialogs_->warning(this, QStringLiteral("Dateien nicht gefunden"),
+                          QStringLiteral("Diese Dateien des Projekts fehlen am gespeicherten Ort und liegen auch "
+                                         "nicht neben der Projektdatei:\n%1")
+                              .arg(missing.join("\n")));
     return true;
 }
 

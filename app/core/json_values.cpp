@@ -4,7 +4,7 @@ namespace trevanox {
 
 Json to_json(Num value)
 {
-    if (value.is_integer())
+    if (value.is_integer() && Num::exact_whole(value.value()))
         return Json(static_cast<std::int64_t>(value.value()));
     return Json(value.value());
 }
@@ -56,17 +56,35 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// An integer of the file as a number: inside the exact range an integer;
+// beyond it a double when the double holds exactly the same value;
+// otherwise refused, since keeping it would change it.
+Num whole_number(bool negative, std::uint64_t magnitude, const std::string& what)
+{
+    const double d = static_cast<double>(magnitude);
+    // 2^64 (a rounded-up magnitude) does not convert back.
+    const bool exact = d < 18446744073709551616.0 && static_cast<std::uint64_t>(d) == magnitude;
+    if (!exact)
+        throw FormatError(what + ": die ganze Zahl " + (negative ? "-" : "") + std::to_string(magnitude) +
+                          " ist zu groß, um genau erhalten zu werden");
+    const double signed_value = negative ? -d : d;
+    return Num::exact_whole(signed_value) ? Num::whole_if_integral(signed_value) : Num(signed_value);
+}
+
+}  // namespace
+
 Num num_from_json(const Json& value, const std::string& what)
 {
     switch (value.type()) {
-    case Json::value_t::number_integer:
-        return Num(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned: {
-        const std::uint64_t u = value.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(INT64_MAX))
-            return Num(static_cast<std::int64_t>(u));
-        return Num::whole_if_integral(static_cast<double>(u));
+    case Json::value_t::number_integer: {
+        const std::int64_t i = value.get<std::int64_t>();
+        const std::uint64_t magnitude = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+        return whole_number(i < 0, magnitude, what);
     }
+    case Json::value_t::number_unsigned:
+        return whole_number(false, value.get<std::uint64_t>(), what);
     case Json::value_t::number_float:
         return Num(value.get<double>());
     default:

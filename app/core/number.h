@@ -11,20 +11,28 @@
 
 namespace trevanox {
 
+// Whole numbers up to this size are exact in a double; an integer beyond it
+// is never held as one (it would change or, written out, wrap).
+inline constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
+
 class Num {
 public:
     constexpr Num() = default;  // the integer 0
+    // An integer beyond the exact range becomes the nearest double.
     template <typename I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
-    constexpr Num(I value) : value_(static_cast<double>(value)), integral_(true) {}
+    constexpr Num(I value) : value_(static_cast<double>(value)), integral_(exact_whole(value_)) {}
     constexpr Num(double value) : value_(value), integral_(false) {}
 
-    // A whole number held as an integer when `value` has no fraction.
+    // A whole number held as an integer when `value` has no fraction and lies
+    // in the exact range.
     static Num whole_if_integral(double value)
     {
         Num n(value);
-        n.integral_ = std::isfinite(value) && value == std::trunc(value);
+        n.integral_ = std::isfinite(value) && value == std::trunc(value) && exact_whole(value);
         return n;
     }
+
+    static constexpr bool exact_whole(double value) { return value >= -kMaxExactInteger && value <= kMaxExactInteger; }
 
     constexpr operator double() const { return value_; }
     constexpr double value() const { return value_; }
@@ -34,7 +42,7 @@ public:
     friend constexpr Num shifted(Num a, Num b)
     {
         Num r(a.value_ + b.value_);
-        r.integral_ = a.integral_ && b.integral_;
+        r.integral_ = a.integral_ && b.integral_ && exact_whole(r.value_);
         return r;
     }
 

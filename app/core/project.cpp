@@ -96,4 +96,28 @@ std::optional<Measurement> Project::remove_measurement(int index)
     return removed;
 }
 
+double Project::distance_m(const Point& p1, const Point& p2) const
+{
+    const double ppm_vertical = ppm_v();
+    if (is_anisotropic() && ppm_vertical != pixels_per_meter) {
+        const double dx = (p2.x - p1.x) / pixels_per_meter;
+        const double dy = (p2.y - p1.y) / ppm_vertical;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    return distance(p1, p2) / pixels_per_meter;
+}
+
+void Project::update_measurement_distances()
+{
+    for (Measurement& m : measurements) {
+        if (m.points.size() < 2)
+            continue;
+        m.dist_px = distance(m.points[0], m.points[1]);
+        if (is_calibrated()) {
+            m.dist_m = distance_m(m.points[0], m.points[1]);
+            m.dist_cm = m.dist_m * 100;
+        }
+    }
+}
+
 }  // namespace trevanox

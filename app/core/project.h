@@ -40,6 +40,17 @@ struct SaveResult {
     bool ok() const { return status == SaveStatus::Saved; }
 };
 
+// What loading a project had to look for. A stored path that does not exist
+// (the project folder was moved or renamed) is looked for beside the JSON:
+// the same file name, and for the rectified image also the PNG of the
+// JSON's stem and "{stem}_rectified.png" of the photograph's stem.
+struct LoadReport {
+    std::string rectified_found;    // the file used in place of the stored rectified image
+    std::string rectified_missing;  // stored rectified image found nowhere
+    std::string source_found;       // the file used in place of the stored photograph
+    std::string source_missing;     // stored photograph found nowhere
+};
+
 // N of a "model_scale" value "1:N" of the project file: the text between the
 // first colon and the next one, a whole number with optional blanks and sign.
 // 0 for a missing colon, a non-numeric text, a number or null; FormatError for
@@ -96,6 +107,16 @@ public:
                                        std::optional<double> pixels_per_meter_v = std::nullopt);
     std::optional<Measurement> remove_measurement(int index);
 
+    // Real distance in metres of two active-image points under the current
+    // calibration: per axis when the two anisotropic scales differ, else the
+    // pixel distance over `pixels_per_meter`. Needs a calibrated project.
+    double distance_m(const Point& p1, const Point& p2) const;
+
+    // Brings every measurement's distances in line with its points and the
+    // current scale, so that a changed calibration never leaves old metres
+    // behind. Without a calibration only the pixel distance is renewed.
+    void update_measurement_distances();
+
     // Writes the project file set for the image path `output_path` (P): the
     // active image at P, the JSON beside it (P with ".json"), and, when
     // calibrated, the SVG template (P with ".svg"), the DXF drawing and the
@@ -109,7 +130,9 @@ public:
     // Reads a project file (UTF-8 JSON) and the images it names. Missing keys
     // take their defaults; an unreadable file, text that is not JSON or a value
     // of the wrong kind raises FormatError with a German description.
-    static Project load(const std::string& json_path);
+    // A stored path that does not exist is looked for beside the JSON (see
+    // LoadReport); `report`, when given, says what was found or missed.
+    static Project load(const std::string& json_path, LoadReport* report = nullptr);
 
     // The JSON object of the project file, with `image_path` as the absolute
     // path of the saved image. A value that is not finite goes in as it is;

@@ -111,6 +111,29 @@ std::string position_in(const std::string& text, std::size_t offset)
     return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
 }
 
+// The file name of a stored path, in either notation: a project saved on
+// another system names its files with that system's separators.
+std::string stored_file_name(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string stem_of(const std::string& file_name)
+{
+    const std::string extension = extension_of(file_name);
+    return file_name.substr(0, file_name.size() - extension.size());
+}
+
+// The first of `candidates` that exists, or empty.
+std::string first_existing(const std::vector<std::string>& candidates)
+{
+    for (const std::string& candidate : candidates)
+        if (!candidate.empty() && is_existing_file(candidate))
+            return candidate;
+    return {};
+}
+
 Json parse_project_file(const std::string& json_path)
 {
     QFile file(QString::fromStdString(json_path));
@@ -256,7 +279,7 @@ SaveResult Project::save(const std::string& output_path)
     return {SaveStatus::Saved, {}};
 }
 
-Project Project::load(const std::string& json_path)
+Project Project::load(const std::string& json_path, LoadReport* report)
 {
     const Json data = parse_project_file(json_path);
     if (!data.is_object())
@@ -265,11 +288,30 @@ Project Project::load(const std::string& json_path)
     try {
         Project project;
 
+        LoadReport found;
+        const std::string json_folder = folder_of(json_path);
+        const std::string stored_source = string_member(data, "source_image_path", "");
+
         // Rectified image: the stored path (relative to the JSON's folder), or
-        // the PNG beside the JSON only when no path is stored.
-        std::string rectified = string_member(data, "rectified_image_path", "");
-        rectified = rectified.empty() ? with_extension(made_absolute(json_path), ".png")
-                                      : resolve_against(folder_of(json_path), rectified);
+        // the PNG beside the JSON when no path is stored. A stored path that
+        // is gone (folder moved or renamed) is looked for beside the JSON.
+        const std::string stored_rectified = string_member(data, "rectified_image_path", "");
+        std::string rectified = stored_rectified.empty() ? with_extension(made_absolute(json_path), ".png")
+                                                         : resolve_against(json_folder, stored_rectified);
+        if (!stored_rectified.empty() && !is_existing_file(rectified)) {
+            std::vector<std::string> beside = {resolve_against(json_folder, stored_file_name(stored_rectified)),
+                                               with_extension(made_absolute(json_path), ".png")};
+            const std::string source_name = stored_file_name(stored_source);
+            if (!source_name.empty())
+                beside.push_back(resolve_against(json_folder, stem_of(source_name) + "_rectified.png"));
+            const std::string replacement = first_existing(beside);
+            if (replacement.empty()) {
+                found.rectified_missing = stored_rectified;
+            } else {
+                rectified = replacement;
+                found.rectified_found = absolute_path(replacement);
+            }
+        }
         const bool cropped = bool_member(data, "is_cropped", false);
         if (is_existing_file(rectified)) {
             cv::Mat image = read_image(rectified);
@@ -279,11 +321,20 @@ Project Project::load(const std::string& json_path)
             }
         }
 
-        // Source image, relative to the current folder; the text is kept as stored.
-        const std::string source = string_member(data, "source_image_path", "");
-        if (is_existing_file(source)) {
-            project.source_image = read_image(source);
-            project.source_image_path = source;
+        // Source image, relative to the current folder; the text is kept as
+        // stored unless the file had to be looked for beside the JSON.
+        if (is_existing_file(stored_source)) {
+            project.source_image = read_image(stored_source);
+            project.source_image_path = stored_source;
+        } else if (!stored_source.empty()) {
+            const std::string beside = resolve_against(json_folder, stored_file_name(stored_source));
+            if (is_existing_file(beside)) {
+                project.source_image = read_image(beside);
+                project.source_image_path = absolute_path(beside);
+                found.source_found = project.source_image_path;
+            } else {
+                found.source_missing = stored_source;
+            }
         }
 
         if (const Json* v = find_member(data, "source_corners_original_px"))
@@ -345,8 +396,13 @@ Project Project::load(const std::string& json_path)
             }
         }
 
+        // The stored distances were rounded on writing and may come from
+        // another program: they follow the points and the scale read here.
+        project.update_measurement_distances();
         project.transform_matrix.reset();
         project.is_modified = false;
+        if (report)
+            *report = found;
         return project;
     } catch (const nlohmann::json::exception& e) {
         // A value of an unexpected kind that a reader did not check itself.

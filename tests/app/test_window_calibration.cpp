@@ -2,6 +2,8 @@
 // annotations, driven through the window.
 
 #include <QAction>
+#include <QFile>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QTest>
 #include <functional>
@@ -144,7 +146,7 @@ TEST_F(WindowCalibration, SamePixelTwiceWarnsAndStays)
     EXPECT_FALSE(window->project->is_calibrated());
 }
 
-TEST_F(WindowCalibration, NewCalibrationKeepsMeasurementsDragRecomputesEscapeRestores)
+TEST_F(WindowCalibration, NewCalibrationRecomputesMeasurementsDragRecomputesEscapeRestores)
 {
     calibrate(2.0, 100, 100, 600, 100);
     measure(0, 0, 500, 0, QStringLiteral("Breite"));
@@ -152,7 +154,7 @@ TEST_F(WindowCalibration, NewCalibrationKeepsMeasurementsDragRecomputesEscapeRes
     EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 2.0);
 
     calibrate(1.0, 100, 100, 600, 100);  // 500 px/m now
-    EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 2.0);
+    EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 1.0);
 
     window->act_adjust_reference->trigger();
     EXPECT_EQ(window->mode, QStringLiteral("adjust_reference"));
@@ -199,6 +201,47 @@ TEST_F(WindowCalibration, AReferenceDragCutShortByAModeChangePutsThePointBack)
         EXPECT_FALSE(p.is_modified);
         key(Qt::Key_Escape);
     }
+}
+
+// A measurement's metres follow every new scale at once: in the panel, on the
+// view and in the saved file, also when only the vertical scale changes.
+TEST_F(WindowCalibration, MeasurementsFollowEachNewCalibrationEverywhere)
+{
+    calibrate(1.0, 0, 0, 100, 0);  // 100 px/m
+    measure(0, 0, 0, 300, QStringLiteral("Geschoss"));
+    window->_set_mode(MainWindow::MODE_IDLE);
+    const auto shown = [&] {
+        const QString panel = window->measurements_panel->tree()->topLevelItem(0)->text(2);
+        QString overlay;
+        for (const auto& line : window->rectified_viewport->lines())
+            if (line.color == MainWindow::COLOR_MEASURE_SAVED)
+                overlay = line.label;
+        return panel + QStringLiteral(" | ") + overlay;
+    };
+    EXPECT_EQ(shown(), QStringLiteral("3.000 m (300.0 cm) | Geschoss: 3.000m"));
+
+    // Keeping the horizontal reference, a vertical one of 3 m over 200 px.
+    accept_reference(1.0, 3.0, "anisotropic");
+    window->act_calibrate->trigger();
+    ASSERT_EQ(window->mode, QStringLiteral("reference_v"));
+    click(10, 0);
+    click(10, 200);
+    EXPECT_DOUBLE_EQ(window->project->pixels_per_meter_v, 200.0 / 3.0);
+    EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 4.5);
+    window->_set_mode(MainWindow::MODE_IDLE);
+    EXPECT_EQ(shown(), QStringLiteral("4.500 m (450.0 cm) | Geschoss: 4.500m"));
+
+    ASSERT_TRUE(window->save_project());
+    QFile file(dir.filePath(QStringLiteral("house_rectified.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json saved = Json::parse(file.readAll().toStdString());
+    EXPECT_EQ(saved["measurements"][0]["dist_m"].get<double>(), 4.5);
+    EXPECT_EQ(saved["measurements"][0]["dist_cm"].get<double>(), 450.0);
+
+    // Back to one reference: the plain rule with the horizontal scale at once.
+    accept_reference(2.0, 1.0, "isotropic");
+    window->act_calibrate->trigger();
+    EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 3.0);  // isotropic rule again
 }
 
 TEST_F(WindowCalibration, ZeroLengthFromAFileNeverGivesAnInfiniteScale)

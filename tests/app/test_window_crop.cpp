@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/elements.h"
+#include "core/json_writer.h"
 #include "core/rectification.h"
 #include "dialogs/measurement_dialog.h"
 #include "panels/properties_panel.h"
@@ -258,7 +259,7 @@ TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)
 {
     calibrate(2.0, 100, 100, 500, 100);
     measure(150, 150, 350, 250);
-    const auto line = draw_line(200, 100, 300, 200);
+    const std::string line_id = draw_line(200, 100, 300, 200)->id;
     const Project& p = *window->project;
     const PointList refs = p.reference_points;
     const PointList measured = p.measurements[0].points;
@@ -291,6 +292,8 @@ TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)
         expect_near(p.reference_points[i], follow_feature(refs[i], m_old, m_new), "reference point");
         expect_near(p.measurements[0].points[i], follow_feature(measured[i], m_old, m_new), "measurement");
     }
+    const auto line = std::dynamic_pointer_cast<LineElement>(p.drawing.get_element(line_id));
+    ASSERT_TRUE(line);
     expect_near(Point{line->x1, line->y1}, follow_feature(Point{200, 100}, m_old, m_new), "line start");
     expect_near(Point{line->x2, line->y2}, follow_feature(Point{300, 200}, m_old, m_new), "line end");
 
@@ -304,6 +307,45 @@ TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)
     EXPECT_DOUBLE_EQ(m.dist_m, m.dist_px / ppm);
     EXPECT_DOUBLE_EQ(m.dist_cm, m.dist_m * 100);
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(ppm, ppm));
+}
+
+// Dragging a corner away and back, again and again, must give back exactly the
+// work of the start: no shape, crop or scale may grow from drag to drag.
+TEST_F(WindowCrop, CornerDraggedBackGivesBackExactlyTheOriginalWork)
+{
+    crop(100, 50, 400, 250);
+    calibrate(2.0, 20, 20, 220, 20);
+    measure(30, 40, 130, 140);
+    const std::string layer = window->project->drawing.layers[0]->id;
+    for (const std::string element : {
+             R"({"type": "rectangle", "layer_id": "L", "x1": 50, "y1": 50, "x2": 150, "y2": 150})",
+             R"({"type": "circle", "layer_id": "L", "cx": 200, "cy": 100, "radius": 40})"}) {
+        Json d = Json::parse(element);
+        d["layer_id"] = layer;
+        window->project->drawing.add_element(DrawingElement::from_dict(d));
+    }
+    const auto work = [&] { return write_json(window->project->_project_dict("x")); };
+    const std::string before = work();
+    const double ppm = window->project->pixels_per_meter;
+
+    window->act_adjust_corners->trigger();
+    for (int i = 0; i < 5; ++i) {
+        drag_corner(500, 300, 540, 330);
+        ASSERT_NE(work(), before);
+        drag_corner(540, 330, 500, 300);
+    }
+    EXPECT_EQ(work(), before);
+    EXPECT_EQ(window->project->pixels_per_meter, ppm);
+
+    // Work changed between two drags (here from outside the view) is kept
+    // and carried, not dropped.
+    drag_corner(500, 300, 540, 330);
+    window->project->drawing.add_element(std::make_shared<LineElement>("", layer, Num(10), Num(10), Num(60), Num(10)));
+    drag_corner(540, 330, 500, 300);
+    ASSERT_EQ(window->project->drawing.elements.size(), 3u);
+    const auto line = std::dynamic_pointer_cast<LineElement>(window->project->drawing.elements.back());
+    ASSERT_TRUE(line);
+    EXPECT_NE(double(line->x1), 10.0);  // carried with the rest of the work
 }
 
 // With the crop (100, 50, 300, 200) and a line (20, 30)-(120, 90) on the cut,

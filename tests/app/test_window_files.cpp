@@ -141,24 +141,51 @@ TEST_F(WindowFiles, DropOpensOnlyTheFirstFile)
     EXPECT_EQ(window->project->source_image.cols, 300);
 }
 
-TEST_F(WindowFiles, MovedProjectFolderLoadsWithoutItsImages)
+// The whole folder moved: the stored absolute paths are gone, the files lie
+// beside the JSON. The project opens with them, says so, and saves there.
+TEST_F(WindowFiles, MovedProjectFolderOpensWithTheFilesBesideIt)
 {
-    const QString json = saved_project();
+    saved_project();
     window->project->is_modified = false;
     QTemporaryDir other;
-    const QString moved = other.filePath("house_rectified.json");
-    ASSERT_TRUE(QFile::copy(json, moved));
-    ASSERT_TRUE(QFile::copy(dir.filePath("house_rectified.png"), other.filePath("house_rectified.png")));
-    QFile::remove(json);
-    QFile::remove(dir.filePath("house_rectified.png"));
-    QFile::remove(dir.filePath("house.png"));
+    for (const char* name : {"house_rectified.json", "house_rectified.png", "house.png"}) {
+        ASSERT_TRUE(QFile::copy(dir.filePath(name), other.filePath(name)));
+        QFile::remove(dir.filePath(name));
+    }
 
+    const QString moved = other.filePath("house_rectified.json");
     ASSERT_TRUE(window->_load_project(moved));
-    EXPECT_TRUE(window->project->source_image.empty());
-    EXPECT_TRUE(window->project->rectified_full.empty());  // the stored absolute path is gone
+    const QString png = QFileInfo(other.filePath("house_rectified.png")).canonicalFilePath();
+    const QString photo = QFileInfo(other.filePath("house.png")).canonicalFilePath();
+    EXPECT_FALSE(window->project->rectified_full.empty());
+    EXPECT_TRUE(window->source_viewport->has_image());
+    EXPECT_TRUE(window->project->transform_matrix.has_value());
+    EXPECT_EQ(window->output_path, png);
+    EXPECT_EQ(status(), QStringLiteral("Projekt geladen: house_rectified.json – gespeicherter Pfad fehlt, "
+                                       "verwendet: ") + png + QStringLiteral(", ") + photo);
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(window->act_save->isEnabled());
+    ASSERT_TRUE(window->save_project());
+    QFile file(moved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json saved = Json::parse(file.readAll().toStdString());
+    EXPECT_EQ(saved["rectified_image_path"], png.toStdString());
+    EXPECT_EQ(saved["source_image_path"], photo.toStdString());
+
+    // Nothing beside the JSON either: the project opens empty, with a warning.
+    QFile::remove(other.filePath("house_rectified.png"));
+    QFile::remove(other.filePath("house.png"));
+    QTemporaryDir third;
+    ASSERT_TRUE(QFile::copy(moved, third.filePath("p.json")));
+    ASSERT_TRUE(window->_load_project(third.filePath("p.json")));
+    EXPECT_TRUE(window->project->rectified_full.empty());
     EXPECT_FALSE(window->source_viewport->has_image());
     EXPECT_FALSE(window->output_path.has_value());
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].title, QStringLiteral("Dateien nicht gefunden"));
+    const QString warning = dialogs->boxes[0].text;
+    EXPECT_TRUE(warning.contains(QStringLiteral("Entzerrtes Bild: ") + png)) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("Foto: ") + photo)) << warning.toStdString();
 }
 
 TEST_F(WindowFiles, FailedSavesAreReportedAndKeepTheWork)

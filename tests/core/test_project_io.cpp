@@ -184,8 +184,9 @@ void check_golden_round_trip()
     expect_same_points(loaded.reference_points_v, original.reference_points_v, "reference_points_v");
     ASSERT_EQ(loaded.measurements.size(), 2u);
     EXPECT_EQ(loaded.measurements[0].label, "Fenster \"A\" – Öffnung");
-    EXPECT_EQ(loaded.measurements[0].dist_m, 2.2269);  // the stored, rounded value
-    EXPECT_EQ(loaded.measurements[1].dist_px, 29.2);
+    // Recomputed from the points and the scales read, not the rounded text.
+    EXPECT_DOUBLE_EQ(loaded.measurements[0].dist_m, std::hypot(24 / 12.5, 11 / 9.75));
+    EXPECT_EQ(loaded.measurements[1].dist_px, 29.25);
     EXPECT_EQ(loaded.model_scale, 87);
     EXPECT_TRUE(loaded.export_dxf);
     ASSERT_EQ(loaded.drawing.layers.size(), 2u);
@@ -472,6 +473,61 @@ TEST(ProjectFile, MissingKeysTakeDefaults)
     EXPECT_FALSE(c.facade_size_m().has_value());  // calibrated, but no image
 }
 
+// Stored distances that no longer fit the scale (another program, an older
+// version, hand editing) follow the points and the scale on loading.
+TEST(ProjectFile, MeasurementsFollowTheLoadedScale)
+{
+    Folder folder;
+    write_text(folder.path("m.json"), R"({"pixels_per_meter": 50.0, "measurements": [
+        {"label": "a", "points": [[0, 0], [100, 0]], "dist_px": 1.0, "dist_m": 9.0, "dist_cm": 900.0},
+        {"label": "b", "points": [[0, 0]], "dist_px": 1.0, "dist_m": 9.0, "dist_cm": 900.0}]})");
+    const Project p = Project::load(folder.path("m.json"));
+    ASSERT_EQ(p.measurements.size(), 2u);
+    EXPECT_EQ(p.measurements[0].dist_px, 100.0);
+    EXPECT_EQ(p.measurements[0].dist_m, 2.0);
+    EXPECT_EQ(p.measurements[0].dist_cm, 200.0);
+    EXPECT_EQ(p.measurements[1].dist_m, 9.0);  // no second point: nothing to measure, kept as read
+
+    // Without a calibration the metres cannot follow anything and stay.
+    write_text(folder.path("u.json"), R"({"measurements": [
+        {"label": "a", "points": [[0, 0], [100, 0]], "dist_px": 1.0, "dist_m": 9.0, "dist_cm": 900.0}]})");
+    const Project u = Project::load(folder.path("u.json"));
+    EXPECT_EQ(u.measurements[0].dist_px, 100.0);
+    EXPECT_EQ(u.measurements[0].dist_m, 9.0);
+}
+
+// Integers beyond the exact range of a double: kept as the same double when
+// it holds them exactly, refused with the member named when it does not;
+// never wrapped on writing.
+TEST(ProjectFile, HugeIntegersKeepTheirValueOrAreRefused)
+{
+    Folder folder;
+    write_text(folder.path("big.json"), R"({"drawing": {"layers": [], "elements": [
+        {"type": "line", "id": "a", "layer_id": "l", "x1": 10000000000000000000, "y1": -9223372036854775808,
+         "x2": 9007199254740992, "y2": -3}]}})");
+    Project p = Project::load(folder.path("big.json"));
+    p.rectified_full = gradient(4, 4);
+    ASSERT_TRUE(p.save(folder.path("big_out.png")).ok());
+    const Json line = parsed(folder.path("big_out.json"))["drawing"]["elements"][0];
+    EXPECT_TRUE(line["x1"].is_number_float());
+    EXPECT_EQ(line["x1"].get<double>(), 1e19);
+    EXPECT_EQ(line["y1"].get<double>(), -9223372036854775808.0);
+    EXPECT_TRUE(line["x2"].is_number_integer());  // 2^53 is still exact
+    EXPECT_EQ(line["x2"].get<std::int64_t>(), 9007199254740992);
+    EXPECT_EQ(line["y2"].get<std::int64_t>(), -3);
+
+    for (const char* number : {"9007199254740993", "-9007199254740993", "18446744073709551615"}) {
+        write_text(folder.path("odd.json"), std::string(R"({"crop_rect_xywh": [0, 0, )") + number + ", 5]}");
+        try {
+            Project::load(folder.path("odd.json"));
+            ADD_FAILURE() << number << " was accepted";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"crop_rect_xywh\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(number), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ProjectFile, RectifiedImageLookup)
 {
     Folder folder;
@@ -479,15 +535,58 @@ TEST(ProjectFile, RectifiedImageLookup)
     QDir root(QString::fromStdString(folder.root));
 
     // Saved in one folder, then the folder moved: the stored absolute path is
-    // gone, and the PNG beside the JSON is not used in its place.
+    // gone, and the files of the same names beside the JSON stand in.
     ASSERT_TRUE(root.mkdir("before"));
     Project saved;
     saved.rectified_full = image;
+    saved.source_image_path = folder.path("before/house.png");
+    ASSERT_TRUE(cv::imwrite(saved.source_image_path, image));
     ASSERT_TRUE(saved.save(folder.path("before/p.png")).ok());
     ASSERT_TRUE(root.rename("before", "after"));
-    Project moved = Project::load(folder.path("after/p.json"));
-    EXPECT_FALSE(moved.has_active_image());
-    EXPECT_TRUE(moved.rectified_image_path.empty());
+    LoadReport report;
+    Project moved = Project::load(folder.path("after/p.json"), &report);
+    EXPECT_TRUE(same_image(moved.rectified_full, image));
+    EXPECT_EQ(moved.rectified_image_path, folder.path("after/p.png"));
+    EXPECT_EQ(report.rectified_found, folder.path("after/p.png"));
+    EXPECT_TRUE(same_image(moved.source_image, image));
+    EXPECT_EQ(moved.source_image_path, folder.path("after/house.png"));
+    EXPECT_EQ(report.source_found, folder.path("after/house.png"));
+    EXPECT_TRUE(report.rectified_missing.empty() && report.source_missing.empty());
+
+    // Renamed files: the PNG of the JSON's stem, then the photograph's
+    // "{stem}_rectified.png"; a Windows path gives its file name too; nothing
+    // found is reported and leaves the image absent.
+    const struct {
+        const char* stored;
+        const char* beside;  // the only PNG beside the JSON, or empty
+    } renamed[] = {
+        {"/gone/x.png", "after/p.png"},
+        {"/gone/x.png", "after/house_rectified.png"},
+        {"C:\\Fotos\\x.png", "after/x.png"},
+        {"/gone/x.png", ""},
+    };
+    for (const auto& c : renamed) {
+        for (const char* name : {"after/p.png", "after/house_rectified.png", "after/x.png"})
+            QFile::remove(QString::fromStdString(folder.path(name)));
+        if (*c.beside) {
+            ASSERT_TRUE(cv::imwrite(folder.path(c.beside), image));
+        }
+        Json d = Json::object();
+        d["source_image_path"] = "/gone/house.jpg";
+        d["rectified_image_path"] = c.stored;
+        write_text(folder.path("after/p.json"), write_json(d));
+        LoadReport r;
+        const Project p = Project::load(folder.path("after/p.json"), &r);
+        if (*c.beside) {
+            EXPECT_TRUE(same_image(p.rectified_full, image)) << c.beside;
+            EXPECT_EQ(r.rectified_found, folder.path(c.beside));
+        } else {
+            EXPECT_FALSE(p.has_active_image());
+            EXPECT_EQ(r.rectified_missing, c.stored);
+        }
+        EXPECT_EQ(r.source_missing, "/gone/house.jpg");
+        EXPECT_TRUE(p.source_image_path.empty());
+    }
 
     // Key missing or empty: the PNG beside the JSON.
     ASSERT_TRUE(cv::imwrite(folder.path("beside.png"), image));
