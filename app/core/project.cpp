@@ -56,6 +56,18 @@ double Project::ppm_v() const
     return pixels_per_meter;
 }
 
+AspectOptions Project::aspect_options() const
+{
+    AspectOptions options;
+    if (aspect_method == "angles")
+        options.method = AspectMethod::Angles;
+    else if (aspect_method == "exact")
+        options.method = AspectMethod::Exact;
+    if (known_size_m)
+        options.known_size_m = cv::Size2d((*known_size_m)[0], (*known_size_m)[1]);
+    return options;
+}
+
 std::optional<std::pair<double, double>> Project::facade_size_m() const
 {
     const cv::Mat& image = active_image();

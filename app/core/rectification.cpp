@@ -184,10 +184,9 @@ std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size,
             y_max = std::max(y_max, p.y);
         }
         // The canvas holds the photograph and the reference rectangle, its
-        // last column and row included. For
-        // corners inside the photograph the rectangle lies within the warped
-        // photograph anyway; corners outside it (or a vanishing line crossing
-        // it) must cut off neither.
+        // last column and row included. For corners inside the photograph
+        // the rectangle lies within the warped photograph anyway; corners
+        // outside it (or a vanishing line crossing it) must cut off neither.
         x_min = std::floor(std::min(x_min, 0.0));
         y_min = std::floor(std::min(y_min, 0.0));
         x_max = std::ceil(std::max(x_max, static_cast<double>(ref.width)));
