@@ -60,8 +60,8 @@ void MainWindow::_setup_menu()
     act_calibrate = tools_menu->addAction(QStringLiteral("&Kalibrieren"), this, &MainWindow::_start_calibration);
     act_calibrate->setShortcut(QKeySequence(QStringLiteral("K")));
     act_calibrate->setEnabled(false);
-    act_known_size = tools_menu->addAction(QStringLiteral("Maße &bekannt…"), this, &MainWindow::_enter_known_size);
-    act_known_size->setShortcut(QKeySequence(QStringLiteral("B")));
+    act_known_size = tools_menu->addAction(QStringLiteral("Maße bek&annt…"), this, &MainWindow::_enter_known_size);
+    act_known_size->setShortcut(QKeySequence(QStringLiteral("A")));
     act_known_size->setEnabled(false);
     act_measure = tools_menu->addAction(QStringLiteral("&Messen"), this, &MainWindow::_start_measure);
     act_measure->setShortcut(QKeySequence(QStringLiteral("M")));

@@ -43,7 +43,7 @@ void MainWindow::_perform_rectification()
 
     rectified_viewport->set_image(project->rectified_full);
     const QString message =
-        QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Crop, [K] Kalibrieren, [B] Maße bekannt, [S] Speichern.")
+        QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Crop, [K] Kalibrieren, [A] Maße bekannt, [S] Speichern.")
             .arg(project->rectified_full.cols)
             .arg(project->rectified_full.rows)
             .arg(aspect_status_text(result->geometry.aspect));
