@@ -178,6 +178,8 @@ public:
     void _rebuild_loaded_homography();
     // "Maße bekannt…" and its two steps.
     void _enter_known_size();
+    // A distance in metres for the status text, with its uncertainty when it has one.
+    QString _metres_text(double metres, const Point& p1, const Point& p2) const;
     bool _rectify_with_known_size();
     void _calibrate_from_reference_rectangle(double width_m, double height_m);
 

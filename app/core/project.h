@@ -102,6 +102,12 @@ public:
     std::optional<std::pair<double, double>> facade_size_m() const;
     // The options that rebuild this project's rectification.
     AspectOptions aspect_options() const;
+    // Standard deviation in metres of the distance between two active-image
+    // points that the aspect estimate's uncertainty causes in an isotropic
+    // calibration (a stretch along one axis that the single reference does
+    // not cancel). Absent when anisotropic, uncalibrated, or without an
+    // uncertainty to carry (unknown, or a known size).
+    std::optional<double> distance_sigma_m(const Point& p1, const Point& p2) const;
 
     const Measurement& add_measurement(const std::string& label, const PointList& points,
                                        double pixels_per_meter,

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <opencv2/imgcodecs.hpp>
 
+#include "core/format.h"
 #include "core/rectification.h"
 #include "dialogs/known_size_dialog.h"
 #include "panels/properties_panel.h"
@@ -161,4 +162,37 @@ TEST_F(WindowShape, ReopeningUsesTheEstimateThatMadeTheStoredImage)
     window->act_adjust_corners->trigger();
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_TRUE(dialogs->boxes[0].text.contains(QStringLiteral("passt nicht zu den Eckpunkten")));
+}
+
+TEST_F(WindowShape, IsotropicMeasurementsCarryTheAspectUncertainty)
+{
+    open_photo(1000, 800);
+    click_corners(*window, kWorkedExample);
+    const AspectEstimate aspect = *window->project->aspect_estimate;
+    ASSERT_TRUE(aspect.sigma);
+    calibrate(2.0, 100, 100, 300, 100);  // horizontal: 100 px/m
+
+    // Along the reference: nothing to carry. Across it: the whole relative
+    // uncertainty of the ratio.
+    const Project& p = *window->project;
+    EXPECT_NEAR(*p.distance_sigma_m({Num(0), Num(50)}, {Num(400), Num(50)}), 0.0, 1e-12);
+    const double across = *p.distance_sigma_m({Num(50), Num(0)}, {Num(50), Num(300)});
+    EXPECT_NEAR(across, 3.0 * *aspect.sigma / aspect.ratio, 1e-12);
+
+    window->act_measure->trigger();
+    click_image(window->rectified_viewport, 50, 0);
+    click_image(window->rectified_viewport, 50, 300);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Abstand: 3.000 ± %1 m (300.0 cm).")
+                                        .arg(QString::fromStdString(fixed(across, 3)))))
+        << status().toStdString();
+
+    // An anisotropic calibration cancels the aspect error: no ± any more.
+    dialogs->dialog_answers.push_back([](QDialog& dialog) {
+        fill_reference_dialog(dialog, 2.0, 1.0, QStringLiteral("anisotropic"));
+        return int(QDialog::Accepted);
+    });
+    window->act_calibrate->trigger();
+    click_image(window->rectified_viewport, 50, 100);
+    click_image(window->rectified_viewport, 50, 200);
+    EXPECT_FALSE(window->project->distance_sigma_m({Num(50), Num(0)}, {Num(50), Num(300)}));
 }
