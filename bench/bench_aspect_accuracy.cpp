@@ -3,7 +3,10 @@
 // lengths of 0.5 ... 3 times the photograph's width, its corners disturbed by
 // seeded Gaussian click noise. Prints the relative error of the ratio
 // (median, 90th percentile, maximum) for each estimate and for the guarded
-// choice the rectification makes, by view angle and by noise.
+// choice the rectification makes, by view angle and by noise. "guard T->F"
+// keeps the exact estimate while its click sensitivity is at most T of the
+// ratio and otherwise takes F; "fguard" distrusts instead a focal length
+// outside 0.3 ... 5 times the width; "chosen" is estimate_aspect itself.
 //
 //   build/bench/bench_aspect_accuracy [trials per view]
 
@@ -129,20 +132,20 @@ int main(int argc, char** argv)
         {"assumed-f", assumed},
         {"exif-f", exif},
         {"plain", [](const OrderedCorners& c, const View&) { return plain(c); }},
-        {"guard->angles", [](const OrderedCorners& c, const View&) {
+        {"guard 10%->angles", [](const OrderedCorners& c, const View&) {
              return guarded(c, kAspectGuardThreshold, [&] { return or_plain(_estimate_aspect_ratio_angles(c, kPhoto), c); });
          }},
-        {"guard->plain", [](const OrderedCorners& c, const View&) {
+        {"guard 10%->plain", [](const OrderedCorners& c, const View&) {
              return guarded(c, kAspectGuardThreshold, [&] { return plain(c); });
          }},
-        {"guard->assumed", [&](const OrderedCorners& c, const View& v) {
-             return guarded(c, kAspectGuardThreshold, [&] { return assumed(c, v); });
+        {"guard 3%->assumed", [&](const OrderedCorners& c, const View& v) {
+             return guarded(c, 0.03, [&] { return assumed(c, v); });
          }},
         {"guard 1%->assumed", [&](const OrderedCorners& c, const View& v) {
              return guarded(c, 0.01, [&] { return assumed(c, v); });
          }},
         {"guard 10%->assumed", [&](const OrderedCorners& c, const View& v) {
-             return guarded(c, 0.10, [&] { return assumed(c, v); });
+             return guarded(c, kAspectGuardThreshold, [&] { return assumed(c, v); });
          }},
         {"guard 5%->assumed", [&](const OrderedCorners& c, const View& v) {
              return guarded(c, 0.05, [&] { return assumed(c, v); });
@@ -176,7 +179,7 @@ int main(int argc, char** argv)
                  return or_plain(_estimate_aspect_ratio_with_focal(c, kPhoto, std::clamp(*f, lo, hi)), c);
              return assumed(c, v);
          }},
-        {"guard->exif", [&](const OrderedCorners& c, const View& v) {
+        {"guard 10%->exif", [&](const OrderedCorners& c, const View& v) {
              return guarded(c, kAspectGuardThreshold, [&] { return exif(c, v); });
          }},
         {"chosen", [](const OrderedCorners& c, const View&) { return estimate_aspect(c, kPhoto).ratio; }},

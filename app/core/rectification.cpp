@@ -154,6 +154,11 @@ std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size,
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return std::nullopt;
 
+    // Corners closer together than the minimum are refused whatever shape
+    // an estimate would give them.
+    const cv::Size plain = shaped_size(ordered, std::nullopt);
+    if (plain.width < kMinReferenceSide || plain.height < kMinReferenceSide)
+        return std::nullopt;
     const AspectEstimate aspect = estimate_aspect(ordered, image_size, options);
     const cv::Size ref = shaped_size(ordered, aspect);
     if (ref.width < kMinReferenceSide || ref.height < kMinReferenceSide)

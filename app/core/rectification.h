@@ -64,8 +64,8 @@ struct RectificationGeometry {
 // reference rectangle that itself exceeds the side bound is shrunk with the
 // canvas (the scale is part of the homography). Absent for fewer or more than
 // four corners, non-finite coordinates, an empty image size or one with a
-// side beyond kMaxWarpSide, a reference rectangle narrower or lower than 10
-// pixels, or a degenerate corner set (no invertible homography onto the
+// side beyond kMaxWarpSide, corners or a reference rectangle narrower or
+// lower than 10 pixels, or a degenerate corner set (no invertible homography onto the
 // reference rectangle).
 std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size, const PointList& corners,
                                                             const AspectOptions& options = {});

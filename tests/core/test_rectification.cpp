@@ -280,6 +280,8 @@ TEST(Rectification, UnusableCornerSetsFail)
     } cases[] = {
         {"9 pixels wide", clicks({{100, 100}, {109, 100}, {109, 300}, {100, 300}})},
         {"9 pixels high", clicks({{100, 100}, {500, 100}, {500, 109}, {100, 109}})},
+        // Square: any estimate would keep it square and blow it up to 10 x 10.
+        {"3 x 3 pixels", clicks({{100, 100}, {103, 100}, {103, 103}, {100, 103}})},
         {"three corners", clicks({{100, 100}, {500, 100}, {500, 300}})},
         {"five corners", clicks({{100, 100}, {500, 100}, {500, 300}, {100, 300}, {300, 200}})},
         {"no corners", {}},
