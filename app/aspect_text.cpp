@@ -45,6 +45,16 @@ QString aspect_value_text(const AspectEstimate& estimate)
     return QStringLiteral("%1 (%2)").arg(value_with_sigma(estimate.ratio, estimate.sigma.value_or(0.0)), source);
 }
 
+QString aspect_panel_text(const AspectEstimate& estimate)
+{
+    const QString source = QStringLiteral("(") + aspect_source_text(estimate.source) + QStringLiteral(")");
+    if (estimate.source == AspectSource::Known)
+        return num_text(estimate.ratio, 2) + QStringLiteral("\n") + source;
+    if (estimate.uncertain())
+        return QStringLiteral("unsicher: %1\n%2\nanisotrope Kalibrierung empfohlen").arg(num_text(estimate.ratio, 2), source);
+    return value_with_sigma(estimate.ratio, estimate.sigma.value_or(0.0)) + QStringLiteral("\n") + source;
+}
+
 QString aspect_status_text(const AspectEstimate& estimate)
 {
     return QStringLiteral("Seitenverhältnis ") + aspect_value_text(estimate);

@@ -16,6 +16,11 @@ QString aspect_source_text(AspectSource source);
 // (1.62 mit angenommener Brennweite)".
 QString aspect_value_text(const AspectEstimate& estimate);
 
+// The same on short lines for the properties panel: "1.62 ± 0.03\n(aus den
+// Fluchtpunkten)"; "unsicher: 1.62\n(mit angenommener Brennweite)\nanisotrope
+// Kalibrierung empfohlen".
+QString aspect_panel_text(const AspectEstimate& estimate);
+
 // "Seitenverhältnis " followed by aspect_value_text.
 QString aspect_status_text(const AspectEstimate& estimate);
 

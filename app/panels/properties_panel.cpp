@@ -51,7 +51,6 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent)
     _source_label = add_value_row(image_form, "Quelle:", image_group);
     _rectified_label = add_value_row(image_form, "Entzerrt:", image_group);
     _aspect_label = add_value_row(image_form, "Seitenverhältnis:", image_group);
-    _aspect_label->setWordWrap(true);
     layout->addWidget(image_group);
 
     auto* calibration_group = new QGroupBox("Kalibrierung", this);
@@ -91,7 +90,7 @@ void PropertiesPanel::update_from_project(const Project* project)
         _rectified_label->setText(image_size(p.active_image()) + (p.is_cropped() ? " (Crop)" : ""));
     else
         _rectified_label->setText(NO_VALUE);
-    _aspect_label->setText(p.aspect_estimate && p.has_active_image() ? aspect_value_text(*p.aspect_estimate)
+    _aspect_label->setText(p.aspect_estimate && p.has_active_image() ? aspect_panel_text(*p.aspect_estimate)
                                                                           : NO_VALUE);
 
     if (p.is_calibrated()) {

@@ -41,11 +41,14 @@ TEST_F(WindowShape, StatusAndPanelSayHowSureTheShapeIs)
     const struct {
         PointList corners;
         QString said;
+        QString panel;
     } cases[] = {
-        {kWorkedExample, QStringLiteral("1.159 ± 0.009 (aus den Fluchtpunkten)")},
+        {kWorkedExample, QStringLiteral("1.159 ± 0.009 (aus den Fluchtpunkten)"),
+         QStringLiteral("1.159 ± 0.009\n(aus den Fluchtpunkten)")},
         // Nearly frontal, each corner a pixel off: the clicks cannot decide the focal length.
         {{{Num(300), Num(250)}, {Num(701), Num(249)}, {Num(700), Num(550)}, {Num(299), Num(551)}},
-         QStringLiteral("unsicher – anisotrope Kalibrierung empfohlen (1.33 mit angenommener Brennweite)")},
+         QStringLiteral("unsicher – anisotrope Kalibrierung empfohlen (1.33 mit angenommener Brennweite)"),
+         QStringLiteral("unsicher: 1.33\n(mit angenommener Brennweite)\nanisotrope Kalibrierung empfohlen")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said.toStdString());
@@ -53,7 +56,7 @@ TEST_F(WindowShape, StatusAndPanelSayHowSureTheShapeIs)
         click_corners(*window, c.corners);
         ASSERT_FALSE(window->project->rectified_full.empty());
         EXPECT_TRUE(status().contains(QStringLiteral("Seitenverhältnis ") + c.said)) << status().toStdString();
-        EXPECT_EQ(window->properties_panel->aspect_label()->text(), c.said);
+        EXPECT_EQ(window->properties_panel->aspect_label()->text(), c.panel);
     }
 }
 
@@ -75,7 +78,7 @@ TEST_F(WindowShape, KnownSizeGivesTheExactRatioAndCalibratesFromTheRectanglesEdg
     EXPECT_EQ(*p.known_size_m, (std::array<double, 2>{4.5, 3.0}));
     ASSERT_TRUE(p.aspect_estimate);
     EXPECT_EQ(p.aspect_estimate->source, AspectSource::Known);
-    EXPECT_EQ(window->properties_panel->aspect_label()->text(), QStringLiteral("1.50 (aus bekannten Maßen)"));
+    EXPECT_EQ(window->properties_panel->aspect_label()->text(), QStringLiteral("1.50\n(aus bekannten Maßen)"));
     EXPECT_EQ(p.calibration_mode, CALIBRATION_ANISOTROPIC);
     EXPECT_EQ(p.reference_length_m, 4.5);
     EXPECT_EQ(p.reference_length_m_v, 3.0);
