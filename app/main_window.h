@@ -109,6 +109,9 @@ public:
         std::string fingerprint;
     };
     std::optional<AdjustBaseline> _adjust_baseline;
+    // The loaded image's canvas matches no estimate: warn before a corner
+    // adjustment replaces it.
+    bool _stored_canvas_mismatch = false;
     std::optional<std::pair<char, int>> _dragging_ref_point;  // axis 'h' or 'v', point index
     std::optional<PointList> _backup_reference_points;
     std::optional<PointList> _backup_reference_points_v;
@@ -137,6 +140,7 @@ public:
     QAction* act_adjust_reference = nullptr;
     QAction* act_crop = nullptr;
     QAction* act_calibrate = nullptr;
+    QAction* act_known_size = nullptr;
     QAction* act_measure = nullptr;
     QAction* act_grid = nullptr;
     QAction* act_about = nullptr;
@@ -181,6 +185,14 @@ public:
 
     // Rectification.
     void _perform_rectification();
+    // After loading: the homography of the estimate that made the stored image.
+    void _rebuild_loaded_homography();
+    // "Maße bekannt…" and its two steps.
+    void _enter_known_size();
+    // A distance in metres for the status text, with its uncertainty when it has one.
+    QString _metres_text(double metres, const Point& p1, const Point& p2) const;
+    bool _rectify_with_known_size();
+    void _calibrate_from_reference_rectangle(double width_m, double height_m);
 
     void _add_corner(int x, int y);
 

@@ -137,7 +137,7 @@ void MainWindow::_start_adjust_corners()
         return;
     }
     if (project->rectified_full.empty() || !project->transform_matrix) {
-        auto result = rectify_full_image(project->source_image, project->corners);
+        auto result = rectify_full_image(project->source_image, project->corners, project->aspect_options());
         if (!result) {
             dialogs_->warning(this, QStringLiteral("Warnung"),
                               QStringLiteral("Entzerrung konnte nicht berechnet werden."));
@@ -145,6 +145,18 @@ void MainWindow::_start_adjust_corners()
         }
         project->rectified_full = std::move(result->image);
         project->transform_matrix = result->homography;
+        project->aspect_estimate = result->geometry.aspect;
+    }
+    if (_stored_canvas_mismatch) {
+        // The stored image was made by an estimate this program cannot
+        // reproduce: the first moved corner replaces it with a new rectification.
+        _stored_canvas_mismatch = false;
+        dialogs_->warning(this, QStringLiteral("Warnung"),
+                          QStringLiteral("Das gespeicherte entzerrte Bild passt nicht zu den Eckpunkten: "
+                                         "es wurde mit einer anderen Schätzung des Seitenverhältnisses "
+                                         "erstellt. Sobald eine Ecke verschoben wird, wird das Foto neu "
+                                         "entzerrt; Zeichnung, Messungen und Referenzen können sich dabei "
+                                         "verschieben."));
     }
     if (_dragging_corner && _backup_corners)
         project->corners = *_backup_corners;  // restarted during a drag: drop the unreleased move
@@ -214,7 +226,7 @@ void MainWindow::_re_rectify_with_preservation()
         return;
     }
     const cv::Matx33d m_old = *project->transform_matrix;
-    auto result = rectify_full_image(project->source_image, project->corners);
+    auto result = rectify_full_image(project->source_image, project->corners, project->aspect_options());
     if (!result) {
         _restore_backup_corners(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt."));
         return;
@@ -243,6 +255,7 @@ void MainWindow::_re_rectify_with_preservation()
     _adjust_baseline->fingerprint = work_fingerprint(*project);
 
     project->rectified_full = std::move(result->image);
+    project->aspect_estimate = result->geometry.aspect;
     project->transform_matrix = result->homography;
     project->is_modified = true;
     _backup_corners = project->corners;

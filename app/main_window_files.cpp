@@ -72,9 +72,9 @@ bool MainWindow::_load_project(const QString& json_path)
     if (!project->rectified_image_path.empty())
         output_path = QString::fromStdString(project->rectified_image_path);
 
+    _stored_canvas_mismatch = false;
     if (!project->source_image.empty() && project->corners.size() == 4)
-        if (const auto h = rectification_homography(project->source_image.size(), project->corners))
-            project->transform_matrix = *h;
+        _rebuild_loaded_homography();
 
     source_viewport->set_image(project->source_image);
     _update_source_overlays();
@@ -111,6 +111,27 @@ bool MainWindow::_load_project(const QString& json_path)
                                          "nicht neben der Projektdatei:\n%1")
                               .arg(missing.join("\n")));
     return true;
+}
+
+void MainWindow::_rebuild_loaded_homography()
+{
+    AspectOptions options = project->aspect_options();
+    const cv::Size photo = project->source_image.size();
+    // An uncropped image shows which estimate made it: its canvas size.
+    if (!project->is_cropped() && !project->rectified_full.empty()) {
+        if (const auto method = method_for_canvas(photo, project->corners, project->rectified_full.size(), options)) {
+            options.method = *method;
+            project->aspect_method = *method == AspectMethod::Angles  ? "angles"
+                                     : *method == AspectMethod::Exact ? "exact"
+                                                                      : "";
+        } else {
+            _stored_canvas_mismatch = true;
+        }
+    }
+    if (const auto geometry = rectification_geometry(photo, project->corners, options)) {
+        project->transform_matrix = geometry->homography;
+        project->aspect_estimate = geometry->aspect;
+    }
 }
 
 std::optional<QString> MainWindow::_find_existing_project(const QString& image_path) const

@@ -60,6 +60,9 @@ void MainWindow::_setup_menu()
     act_calibrate = tools_menu->addAction(QStringLiteral("&Kalibrieren"), this, &MainWindow::_start_calibration);
     act_calibrate->setShortcut(QKeySequence(QStringLiteral("K")));
     act_calibrate->setEnabled(false);
+    act_known_size = tools_menu->addAction(QStringLiteral("Maße bek&annt…"), this, &MainWindow::_enter_known_size);
+    act_known_size->setShortcut(QKeySequence(QStringLiteral("A")));
+    act_known_size->setEnabled(false);
     act_measure = tools_menu->addAction(QStringLiteral("&Messen"), this, &MainWindow::_start_measure);
     act_measure->setShortcut(QKeySequence(QStringLiteral("M")));
     act_measure->setEnabled(false);
@@ -146,6 +149,7 @@ void MainWindow::_update_ui()
     act_calibrate->setEnabled(has_rectified);
     act_measure->setEnabled(calibrated);
     act_adjust_corners->setEnabled(four_corners && has_source);
+    act_known_size->setEnabled(four_corners && has_source);
     act_adjust_reference->setEnabled(calibrated);
 
     _update_drawing_toolbar_state();

@@ -14,7 +14,10 @@ void MainWindow::_refresh_panels()
     if (!project)
         return;
     properties_panel->update_from_project(project.get());
-    measurements_panel->update_measurements(project->measurements);
+    std::vector<std::optional<double>> sigmas;
+    for (const Measurement& m : project->measurements)
+        sigmas.push_back(m.points.size() == 2 ? project->distance_sigma_m(m.points[0], m.points[1]) : std::nullopt);
+    measurements_panel->update_measurements(project->measurements, sigmas);
     layers_panel->set_layers(project->drawing.layers, layers_panel->get_active_layer_id());
 }
 

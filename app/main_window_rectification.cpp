@@ -1,6 +1,7 @@
 // Corner picking in the source view, the first rectification and the source
 // view's corner markers.
 
+#include "aspect_text.h"
 #include "core/rectification.h"
 #include "image_viewport.h"
 #include "main_window.h"
@@ -24,7 +25,9 @@ void MainWindow::_add_corner(int x, int y)
 void MainWindow::_perform_rectification()
 {
     project->corners = _temp_points;
-    auto result = rectify_full_image(project->source_image, project->corners);
+    project->known_size_m.reset();  // a new rectangle: its size is not known yet
+    project->aspect_method.clear();
+    auto result = rectify_full_image(project->source_image, project->corners, project->aspect_options());
     if (!result) {
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
         _temp_points.clear();
@@ -33,16 +36,22 @@ void MainWindow::_perform_rectification()
     }
     project->rectified_full = std::move(result->image);
     project->transform_matrix = result->homography;
+    project->aspect_estimate = result->geometry.aspect;
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;
 
     rectified_viewport->set_image(project->rectified_full);
-    _set_mode(MODE_IDLE, QStringLiteral("Entzerrt: %1×%2 px. [C] Crop, [K] Kalibrieren, [S] Speichern.")
-                             .arg(project->rectified_full.cols)
-                             .arg(project->rectified_full.rows));
+    const QString message =
+        QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Crop, [K] Kalibrieren, [A] Maße bekannt, [S] Speichern.")
+            .arg(project->rectified_full.cols)
+            .arg(project->rectified_full.rows)
+            .arg(aspect_status_text(result->geometry.aspect));
+    _set_mode(MODE_IDLE, message);
     _update_source_overlays();
     _update_all();
+    // How sure the shape is stays readable after the select mode took over.
+    _show_status(message);
 }
 
 void MainWindow::_update_source_overlays()

@@ -56,6 +56,37 @@ double Project::ppm_v() const
     return pixels_per_meter;
 }
 
+std::optional<double> Project::distance_sigma_m(const Point& p1, const Point& p2) const
+{
+    if (!is_calibrated() || is_anisotropic() || reference_points.size() != 2 || !aspect_estimate ||
+        !aspect_estimate->sigma || aspect_estimate->source == AspectSource::Known)
+        return std::nullopt;
+    // A ratio off by the relative error e stretches x by 1 + e/2 and y by
+    // 1 - e/2 (the area is kept). A length along the unit direction (ux, uy)
+    // then grows by e/2 (ux^2 - uy^2), and the reference's own growth
+    // divides out.
+    const auto stretch = [](const Point& a, const Point& b) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double d2 = dx * dx + dy * dy;
+        return d2 > 0.0 ? (dx * dx - dy * dy) / d2 : 0.0;
+    };
+    const double relative = *aspect_estimate->sigma / aspect_estimate->ratio / 2.0 *
+                            std::abs(stretch(p1, p2) - stretch(reference_points[0], reference_points[1]));
+    return distance(p1, p2) / pixels_per_meter * relative;
+}
+
+AspectOptions Project::aspect_options() const
+{
+    AspectOptions options;
+    if (aspect_method == "angles")
+        options.method = AspectMethod::Angles;
+    else if (aspect_method == "exact")
+        options.method = AspectMethod::Exact;
+    if (known_size_m)
+        options.known_size_m = cv::Size2d((*known_size_m)[0], (*known_size_m)[1]);
+    return options;
+}
+
 std::optional<std::pair<double, double>> Project::facade_size_m() const
 {
     const cv::Mat& image = active_image();

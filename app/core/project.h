@@ -11,6 +11,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "core/aspect_estimate.h"
 #include "core/drawing_model.h"
 #include "core/json_values.h"
 #include "core/number.h"
@@ -83,6 +84,15 @@ public:
     bool export_drawing_svg = false;  // the cutting template "{stem}_zeichnung.svg"
     std::optional<cv::Matx33d> transform_matrix;
     bool is_modified = false;
+    // How the reference rectangle takes its shape: "" for the guarded
+    // estimate, "angles" or "exact" for images made with those estimates
+    // ("aspect_method" in the file, written only when set).
+    std::string aspect_method;
+    // The real width and height of the clicked rectangle in metres, when the
+    // user gave them ("known_size_m", written only when set).
+    std::optional<std::array<double, 2>> known_size_m;
+    // What shaped the current rectification (not stored).
+    std::optional<AspectEstimate> aspect_estimate;
 
     Project() = default;
     // A project owns its images and drawing: no implicit sharing by copy.
@@ -101,6 +111,14 @@ public:
     const cv::Mat& active_image() const { return rectified_cropped.empty() ? rectified_full : rectified_cropped; }
     bool has_active_image() const { return !active_image().empty(); }
     std::optional<std::pair<double, double>> facade_size_m() const;
+    // The options that rebuild this project's rectification.
+    AspectOptions aspect_options() const;
+    // Standard deviation in metres of the distance between two active-image
+    // points that the aspect estimate's uncertainty causes in an isotropic
+    // calibration (a stretch along one axis that the single reference does
+    // not cancel). Absent when anisotropic, uncalibrated, or without an
+    // uncertainty to carry (unknown, or a known size).
+    std::optional<double> distance_sigma_m(const Point& p1, const Point& p2) const;
 
     const Measurement& add_measurement(const std::string& label, const PointList& points,
                                        double pixels_per_meter,

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 #include <optional>
@@ -186,6 +187,10 @@ Json Project::_project_dict(const std::string& image_path) const
     d["source_corners_original_px"] = to_json(corners);
     d["source_corners_ordered"] = ordered_corners_json(corners);
     d["output_size_px"] = Json::array({w, h});
+    if (!aspect_method.empty())
+        d["aspect_method"] = aspect_method;
+    if (known_size_m)
+        d["known_size_m"] = Json::array({(*known_size_m)[0], (*known_size_m)[1]});
     d["is_cropped"] = is_cropped();
     if (crop_rect) {
         Json rect = Json::array();
@@ -339,6 +344,17 @@ Project Project::load(const std::string& json_path, LoadReport* report)
 
         if (const Json* v = find_member(data, "source_corners_original_px"))
             project.corners = points_from_json(*v, quoted("source_corners_original_px"));
+
+        project.aspect_method = string_member(data, "aspect_method", "");
+        if (project.aspect_method != "" && project.aspect_method != "angles" && project.aspect_method != "exact")
+            throw FormatError("\"aspect_method\": \"angles\" oder \"exact\" erwartet, \"" +
+                              project.aspect_method + "\" gefunden");
+        if (const Json* v = find_member(data, "known_size_m")) {
+            const Point size = point_from_json(*v, quoted("known_size_m"));
+            if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
+                throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");
+            project.known_size_m = std::array<double, 2>{size.x, size.y};
+        }
 
         if (const Json* v = find_member(data, "crop_rect_xywh")) {
             if (!v->is_array() || v->size() != 4)

@@ -12,21 +12,12 @@ namespace trevanox {
 
 namespace {
 
-// Lower bound of a usable aspect estimate; the double nearest to 1/3.
-constexpr double kMinAspect = 0.3333333333333333;
-constexpr double kMaxAspect = 3.0;
 constexpr int kMinReferenceSide = 10;
 constexpr int kMinCropSide = 10;
 
 cv::Point2d as_double(cv::Point2f p)
 {
     return {static_cast<double>(p.x), static_cast<double>(p.y)};
-}
-
-// Cross product of two homogeneous 3-vectors.
-cv::Vec3d cross(const cv::Vec3d& a, const cv::Vec3d& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
 // Truncates a non-negative length to an int without overflow (NaN gives 0).
@@ -43,13 +34,6 @@ int truncate_length(double value)
 int round_length(double value)
 {
     return truncate_length(std::nearbyint(value));
-}
-
-// Direction of the viewing ray through an image point, for a camera with
-// focal length f (pixels) and principal point (cx, cy).
-cv::Vec3d viewing_ray(cv::Point2d p, double cx, double cy, double f)
-{
-    return {(p.x - cx) / f, (p.y - cy) / f, 1.0};
 }
 
 bool is_finite(const Homography& h)
@@ -111,79 +95,54 @@ OrderedCorners order_points(const PointList& pts)
     return ordered;
 }
 
-std::optional<cv::Point2d> _line_intersection(cv::Point2d p1, cv::Point2d p2, cv::Point2d p3,
-                                              cv::Point2d p4)
-{
-    const cv::Vec3d line1 = cross({p1.x, p1.y, 1.0}, {p2.x, p2.y, 1.0});
-    const cv::Vec3d line2 = cross({p3.x, p3.y, 1.0}, {p4.x, p4.y, 1.0});
-    const cv::Vec3d meet = cross(line1, line2);
-    if (std::abs(meet[2]) < 1e-10)
-        return std::nullopt;
-    return cv::Point2d(meet[0] / meet[2], meet[1] / meet[2]);
-}
+namespace {
 
-std::optional<double> _estimate_aspect_ratio(const OrderedCorners& corners, cv::Size image_size)
-{
-    const auto& [tl, tr, br, bl] = corners;
-    const auto vh = _line_intersection(as_double(tl), as_double(tr), as_double(bl), as_double(br));
-    const auto vv = _line_intersection(as_double(tl), as_double(bl), as_double(tr), as_double(br));
-    if (!vh || !vv)
-        return std::nullopt;
-
-    // The vanishing directions of a rectangle's sides are perpendicular.
-    const double cx = image_size.width / 2.0;
-    const double cy = image_size.height / 2.0;
-    const double f2 = -((vh->x - cx) * (vv->x - cx) + (vh->y - cy) * (vv->y - cy));
-    if (!(f2 > 0.0))
-        return std::nullopt;
-    const double f = std::sqrt(f2);
-
-    // The rectangle's plane holds both vanishing directions. Lift the corners
-    // along their viewing rays onto that plane (at an arbitrary distance) and
-    // measure the sides there.
-    const cv::Vec3d normal = cross(viewing_ray(*vh, cx, cy, f), viewing_ray(*vv, cx, cy, f));
-    std::array<cv::Vec3d, 4> lifted;
-    double first_side = 0.0;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const cv::Vec3d ray = viewing_ray(as_double(corners[i]), cx, cy, f);
-        const double along = normal.dot(ray);
-        // A corner on the vanishing line, or corners on both sides of it, is
-        // no view of a rectangle.
-        if (!(std::abs(along) > 0.0) || (i > 0 && (along > 0.0) != (first_side > 0.0)))
-            return std::nullopt;
-        if (i == 0)
-            first_side = along;
-        lifted[i] = ray / along;
-    }
-    const double width = (cv::norm(lifted[1] - lifted[0]) + cv::norm(lifted[2] - lifted[3])) / 2.0;
-    const double height = (cv::norm(lifted[3] - lifted[0]) + cv::norm(lifted[2] - lifted[1])) / 2.0;
-    const double ratio = width / height;
-    if (!(height > 0.0) || !std::isfinite(ratio))
-        return std::nullopt;
-    return ratio;
-}
-
-cv::Size compute_output_size(const OrderedCorners& corners, std::optional<cv::Size> image_size)
+// The reference size for an estimate: the plain size, or the plain area in
+// the estimated shape.
+cv::Size shaped_size(const OrderedCorners& corners, const std::optional<AspectEstimate>& aspect)
 {
     const auto& [tl, tr, br, bl] = corners;
     const auto length = [](cv::Point2f a, cv::Point2f b) { return cv::norm(as_double(b) - as_double(a)); };
     const int width = truncate_length(std::max(length(tl, tr), length(bl, br)));
     const int height = truncate_length(std::max(length(tl, bl), length(tr, br)));
-    if (!image_size)
-        return {width, height};
-
-    const auto ratio = _estimate_aspect_ratio(corners, *image_size);
-    if (!ratio || !(*ratio > kMinAspect && *ratio < kMaxAspect))
+    if (!aspect || aspect->source == AspectSource::Plain)
         return {width, height};
 
     // Keep the plain area, take the shape from the estimate.
     const double area = static_cast<double>(width) * static_cast<double>(height);
-    const double h = std::sqrt(area / *ratio);
-    const double w = *ratio * h;
+    const double h = std::sqrt(area / aspect->ratio);
+    const double w = aspect->ratio * h;
     return {std::max(kMinReferenceSide, round_length(w)), std::max(kMinReferenceSide, round_length(h))};
 }
 
-std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size, const PointList& corners)
+// One axis of a canvas: the pixels [low, low + length).
+struct Span {
+    double low;
+    double length;
+};
+
+// A span of at most `limit` pixels inside [low, high] that holds the
+// reference [0, reference_length - 1], centred on it where the extent allows.
+Span clipped_span(double low, double high, double reference_length, double limit)
+{
+    const double length = std::min(high - low, std::max(limit, reference_length + 2.0));
+    const double centre = (reference_length - 1.0) / 2.0;
+    const double start = std::clamp(std::floor(centre - length / 2.0), low, high - length);
+    return {start, length};
+}
+
+}  // namespace
+
+cv::Size compute_output_size(const OrderedCorners& corners, std::optional<cv::Size> image_size,
+                             const AspectOptions& options)
+{
+    if (!image_size)
+        return shaped_size(corners, std::nullopt);
+    return shaped_size(corners, estimate_aspect(corners, *image_size, options));
+}
+
+std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size, const PointList& corners,
+                                                            const AspectOptions& options)
 {
     if (corners.size() != 4 || image_size.width <= 0 || image_size.height <= 0)
         return std::nullopt;
@@ -195,7 +154,13 @@ std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size,
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return std::nullopt;
 
-    const cv::Size ref = compute_output_size(ordered, image_size);
+    // Corners closer together than the minimum are refused whatever shape
+    // an estimate would give them.
+    const cv::Size plain = shaped_size(ordered, std::nullopt);
+    if (plain.width < kMinReferenceSide || plain.height < kMinReferenceSide)
+        return std::nullopt;
+    const AspectEstimate aspect = estimate_aspect(ordered, image_size, options);
+    const cv::Size ref = shaped_size(ordered, aspect);
     if (ref.width < kMinReferenceSide || ref.height < kMinReferenceSide)
         return std::nullopt;
 
@@ -223,65 +188,102 @@ std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size,
             y_min = std::min(y_min, p.y);
             y_max = std::max(y_max, p.y);
         }
-        // The canvas holds the photograph and the reference rectangle. For
-        // corners inside the photograph the rectangle lies within the warped
-        // photograph anyway; corners outside it (or a vanishing line crossing
-        // it) must cut off neither.
+        // The canvas holds the photograph and the reference rectangle, its
+        // last column and row included. For corners inside the photograph
+        // the rectangle lies within the warped photograph anyway; corners
+        // outside it (or a vanishing line crossing it) must cut off neither.
         x_min = std::floor(std::min(x_min, 0.0));
         y_min = std::floor(std::min(y_min, 0.0));
-        x_max = std::ceil(std::max(x_max, static_cast<double>(ref.width - 1)));
-        y_max = std::ceil(std::max(y_max, static_cast<double>(ref.height - 1)));
-        const double offset_x = 0.0 - x_min;  // never -0
-        const double offset_y = 0.0 - y_min;
-        const double out_w = x_max - x_min;
-        const double out_h = y_max - y_min;
+        x_max = std::ceil(std::max(x_max, static_cast<double>(ref.width)));
+        y_max = std::ceil(std::max(y_max, static_cast<double>(ref.height)));
+        Span x_span{x_min, x_max - x_min};
+        Span y_span{y_min, y_max - y_min};
+
+        // Bound the canvas. Near a vanishing line the warped photograph grows
+        // without limit while holding ever less detail: keep a region around
+        // the reference rectangle at full resolution.
+        const double bound =
+            std::min(static_cast<double>(kMaxWarpGrowth) * std::max(w, h), static_cast<double>(kMaxWarpSide));
+        double scale = 1.0;
+        if (std::max(x_span.length, y_span.length) > bound) {
+            if (ref.width <= bound && ref.height <= bound) {
+                x_span = clipped_span(x_min, x_max, ref.width, bound);
+                y_span = clipped_span(y_min, y_max, ref.height, bound);
+                const double max_area = static_cast<double>(kMaxWarpGrowth) * w * h;
+                const double area = x_span.length * y_span.length;
+                if (area > max_area) {
+                    const double s = std::sqrt(max_area / area);
+                    x_span = clipped_span(x_min, x_max, ref.width, std::floor(x_span.length * s));
+                    y_span = clipped_span(y_min, y_max, ref.height, std::floor(y_span.length * s));
+                }
+            } else {
+                // A reference rectangle beyond the bound (corners far outside
+                // a photograph): shrink canvas and content together.
+                scale = bound / std::max(x_span.length, y_span.length);
+            }
+        }
+        const double offset_x = 0.0 - x_span.low;  // never -0
+        const double offset_y = 0.0 - y_span.low;
         const Homography t(1.0, 0.0, offset_x, 0.0, 1.0, offset_y, 0.0, 0.0, 1.0);
         Homography homography = t * m;
 
-        // Bound the canvas: shrink it together with its content.
-        const double bound =
-            std::min(static_cast<double>(kMaxWarpGrowth) * std::max(w, h), static_cast<double>(kMaxWarpSide));
-        const double longest = std::max(out_w, out_h);
         cv::Size size;
-        if (longest > bound) {
-            const double s = bound / longest;
-            const Homography scale(s, 0.0, 0.0, 0.0, s, 0.0, 0.0, 0.0, 1.0);
-            homography = scale * homography;
+        if (scale < 1.0) {
+            const Homography shrink(scale, 0.0, 0.0, 0.0, scale, 0.0, 0.0, 0.0, 1.0);
+            homography = shrink * homography;
             // The longer side takes the bound exactly; the shorter side is
             // rounded up so that the shrunken photograph stays whole.
             const auto shorter = [&](double side) {
-                return static_cast<int>(std::clamp(std::ceil(side * s - 1e-9), 1.0, bound));
+                return static_cast<int>(std::clamp(std::ceil(side * scale - 1e-9), 1.0, bound));
             };
             const int bound_side = static_cast<int>(bound);
-            size = out_w >= out_h ? cv::Size(bound_side, shorter(out_h)) : cv::Size(shorter(out_w), bound_side);
+            size = x_span.length >= y_span.length ? cv::Size(bound_side, shorter(y_span.length))
+                                                  : cv::Size(shorter(x_span.length), bound_side);
         } else {
-            size = cv::Size(static_cast<int>(out_w), static_cast<int>(out_h));
+            size = cv::Size(static_cast<int>(x_span.length), static_cast<int>(y_span.length));
         }
         if (size.width < 1 || size.height < 1 || !is_finite(homography))
             return std::nullopt;
-        return RectificationGeometry{homography, size};
+        const cv::Vec3d o = homography * cv::Vec3d(ordered[0].x, ordered[0].y, 1.0);
+        const cv::Point origin(cvRound(o[0] / o[2]), cvRound(o[1] / o[2]));
+        return RectificationGeometry{homography, size, origin, ref, aspect};
     } catch (const cv::Exception&) {
         return std::nullopt;
     }
 }
 
-std::optional<Homography> rectification_homography(cv::Size image_size, const PointList& corners)
+std::optional<Homography> rectification_homography(cv::Size image_size, const PointList& corners,
+                                                   const AspectOptions& options)
 {
-    const auto geometry = rectification_geometry(image_size, corners);
+    const auto geometry = rectification_geometry(image_size, corners, options);
     if (!geometry)
         return std::nullopt;
     return geometry->homography;
 }
 
-std::optional<Rectification> rectify_full_image(const cv::Mat& image, const PointList& corners)
+std::optional<AspectMethod> method_for_canvas(cv::Size image_size, const PointList& corners, cv::Size canvas,
+                                              const AspectOptions& options)
+{
+    for (const AspectMethod method : {options.method, AspectMethod::Guarded, AspectMethod::Exact, AspectMethod::Angles}) {
+        AspectOptions tried = options;
+        tried.method = method;
+        const auto geometry = rectification_geometry(image_size, corners, tried);
+        if (geometry && geometry->output_size == canvas)
+            return method;
+    }
+    return std::nullopt;
+}
+
+std::optional<Rectification> rectify_full_image(const cv::Mat& image, const PointList& corners,
+                                                const AspectOptions& options)
 {
     if (image.empty())
         return std::nullopt;
-    const auto geometry = rectification_geometry(image.size(), corners);
+    const auto geometry = rectification_geometry(image.size(), corners, options);
     if (!geometry)
         return std::nullopt;
     try {
-        Rectification result{cv::Mat(), geometry->homography};
+        Rectification result{cv::Mat(), geometry->homography, *geometry};
         cv::warpPerspective(image, result.image, cv::Mat(geometry->homography), geometry->output_size,
                             cv::INTER_LANCZOS4, cv::BORDER_CONSTANT, cv::Scalar(200, 200, 200));
         return result;

@@ -14,15 +14,12 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/aspect_estimate.h"
 #include "core/number.h"
 
 namespace trevanox {
 
 using Homography = cv::Matx33d;
-
-// Corners in the order top-left, top-right, bottom-right, bottom-left, in the
-// single precision that getPerspectiveTransform takes.
-using OrderedCorners = std::array<cv::Point2f, 4>;
 
 // Largest side of a warp's source and output. OpenCV's remapping takes no
 // side of 32767 pixels or more: the warp refuses such sources. Outputs stay
@@ -40,59 +37,62 @@ inline constexpr int kMaxWarpGrowth = 8;
 // points given (no points: four zero points).
 OrderedCorners order_points(const PointList& pts);
 
-// Where the line p1-p2 meets the line p3-p4; absent when they are parallel.
-std::optional<cv::Point2d> _line_intersection(cv::Point2d p1, cv::Point2d p2, cv::Point2d p3,
-                                              cv::Point2d p4);
-
-// Width / height of the real rectangle, from the two vanishing points: with
-// the principal point at the image centre, their perpendicular directions give
-// the focal length; the corners lifted onto the plane spanned by those
-// directions give the sides' true lengths. Exact for a pinhole camera with
-// square pixels. Absent when a pair of sides is parallel in the photograph,
-// the vanishing points give no real focal length, or the corners do not lie
-// on one side of the vanishing line.
-std::optional<double> _estimate_aspect_ratio(const OrderedCorners& corners, cv::Size image_size);
-
-// Reference width and height in pixels. Without an image size, or without a
-// usable estimate (absent, or not strictly between 1/3 and 3), the longer of
-// each pair of opposite sides, truncated. Otherwise the plain area with the
+// Reference width and height in pixels. Without an image size, or when the
+// estimate (estimate_aspect) settles on the plain size, the longer of each
+// pair of opposite sides, truncated. Otherwise the plain area with the
 // estimated ratio, rounded half to even and at least 10 pixels each way.
-cv::Size compute_output_size(const OrderedCorners& corners,
-                             std::optional<cv::Size> image_size = std::nullopt);
+cv::Size compute_output_size(const OrderedCorners& corners, std::optional<cv::Size> image_size = std::nullopt,
+                             const AspectOptions& options = {});
 
-// The homography of a rectification and the size of the canvas that holds
-// the whole warped photograph.
+// The homography of a rectification, the size of its canvas, and where the
+// reference rectangle lies on it.
 struct RectificationGeometry {
     Homography homography;
     cv::Size output_size;
+    cv::Point reference_origin;  // canvas pixel of the top-left corner
+    cv::Size reference_size;     // W_ref x H_ref: its last column and row at origin + size - 1
+    AspectEstimate aspect;       // what shaped the reference rectangle
 };
 
 // Everything of a rectification but the warp itself. The ordered corners go
 // to (0, 0) ... (W_ref - 1, H_ref - 1), translated so that no part of the
-// photograph lies left of or above the canvas. A canvas side larger than
-// kMaxWarpGrowth times the photograph's larger side, or larger than
-// kMaxWarpSide, shrinks the whole canvas and its content proportionally; the
-// scale is part of the homography. Absent for fewer or more than four
-// corners, non-finite coordinates, an empty image size or one with a side
-// beyond kMaxWarpSide, a reference rectangle narrower or lower than 10
-// pixels, or a degenerate corner set (no invertible homography onto the
+// photograph lies left of or above the canvas. When a canvas side would be
+// larger than kMaxWarpGrowth times the photograph's larger side, or larger
+// than kMaxWarpSide, the canvas is clipped to a region around the reference
+// rectangle, which keeps its full resolution: each side at most that bound,
+// and the area at most kMaxWarpGrowth times the photograph's. Only a
+// reference rectangle that itself exceeds the side bound is shrunk with the
+// canvas (the scale is part of the homography). Absent for fewer or more than
+// four corners, non-finite coordinates, an empty image size or one with a
+// side beyond kMaxWarpSide, corners or a reference rectangle narrower or
+// lower than 10 pixels, or a degenerate corner set (no invertible homography onto the
 // reference rectangle).
-std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size,
-                                                            const PointList& corners);
+std::optional<RectificationGeometry> rectification_geometry(cv::Size image_size, const PointList& corners,
+                                                            const AspectOptions& options = {});
 
 // The homography that rectify_full_image returns for a photograph of this
 // size, bit for bit, without warping.
-std::optional<Homography> rectification_homography(cv::Size image_size, const PointList& corners);
+std::optional<Homography> rectification_homography(cv::Size image_size, const PointList& corners,
+                                                   const AspectOptions& options = {});
+
+// Which estimate rebuilds a stored canvas: the first of the options' own
+// method, the guarded, the exact and the angle-ratio estimate whose
+// rectification has exactly the size `canvas`; absent when none has. A known
+// size in the options holds for every method.
+std::optional<AspectMethod> method_for_canvas(cv::Size image_size, const PointList& corners, cv::Size canvas,
+                                              const AspectOptions& options = {});
 
 struct Rectification {
-    cv::Mat image;            // the whole warped photograph, light grey where no source pixel falls
+    cv::Mat image;            // the warped photograph, light grey where no source pixel falls
     Homography homography;    // exactly the one used for the warp: source pixels -> output pixels
+    RectificationGeometry geometry;
 };
 
-// Warps the whole photograph with Lanczos interpolation. Absent wherever
+// Warps the photograph with Lanczos interpolation. Absent wherever
 // rectification_geometry is absent, and when the warp cannot be done (the
 // output cannot be allocated or OpenCV refuses it).
-std::optional<Rectification> rectify_full_image(const cv::Mat& image, const PointList& corners);
+std::optional<Rectification> rectify_full_image(const cv::Mat& image, const PointList& corners,
+                                                const AspectOptions& options = {});
 
 // Maps points through a homography, in input order; results are doubles.
 PointList transform_points(const PointList& pts, const Homography& h);

@@ -83,7 +83,8 @@ MeasurementsPanel::MeasurementsPanel(QWidget* parent)
     connect(_delete, &QPushButton::clicked, this, &MeasurementsPanel::_on_delete_clicked);
 }
 
-void MeasurementsPanel::update_measurements(const std::vector<Measurement>& measurements)
+void MeasurementsPanel::update_measurements(const std::vector<Measurement>& measurements,
+                                            const std::vector<std::optional<double>>& sigmas_m)
 {
     const std::vector<bool> old = _visibility;
     _visibility.clear();
@@ -98,9 +99,11 @@ void MeasurementsPanel::update_measurements(const std::vector<Measurement>& meas
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, visible ? Qt::Checked : Qt::Unchecked);
             item->setText(1, QString::fromStdString(m.label));
-            item->setText(2, QStringLiteral("%1 m (%2 cm)")
-                                 .arg(num_text(m.dist_m, 3),
-                                      num_text(m.dist_cm, 1)));
+            const bool with_sigma = i < sigmas_m.size() && sigmas_m[i] && *sigmas_m[i] >= 0.0005;
+            const QString metres = with_sigma
+                                       ? num_text(m.dist_m, 3) + QStringLiteral(" ± ") + num_text(*sigmas_m[i], 3)
+                                       : num_text(m.dist_m, 3);
+            item->setText(2, QStringLiteral("%1 m (%2 cm)").arg(metres, num_text(m.dist_cm, 1)));
             item->setData(0, INDEX_ROLE, static_cast<int>(i));
         }
     }

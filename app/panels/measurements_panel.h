@@ -22,7 +22,10 @@ public:
 
     // Rebuilds the list. Visibility flags are kept by index, so they survive
     // rebuilds (also after another project was opened).
-    void update_measurements(const std::vector<Measurement>& measurements);
+    // `sigmas_m`, when given, holds each measurement's uncertainty in metres
+    // (absent: none to show).
+    void update_measurements(const std::vector<Measurement>& measurements,
+                             const std::vector<std::optional<double>>& sigmas_m = {});
 
     // Indices of the measurements to draw, ascending.
     std::vector<int> get_visible_indices() const;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "aspect_text.h"
 #include "ui_text.h"
 #include "core/project.h"
 
@@ -49,6 +50,7 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent)
     auto* image_form = new QFormLayout(image_group);
     _source_label = add_value_row(image_form, "Quelle:", image_group);
     _rectified_label = add_value_row(image_form, "Entzerrt:", image_group);
+    _aspect_label = add_value_row(image_form, "Seitenverhältnis:", image_group);
     layout->addWidget(image_group);
 
     auto* calibration_group = new QGroupBox("Kalibrierung", this);
@@ -88,6 +90,8 @@ void PropertiesPanel::update_from_project(const Project* project)
         _rectified_label->setText(image_size(p.active_image()) + (p.is_cropped() ? " (Crop)" : ""));
     else
         _rectified_label->setText(NO_VALUE);
+    _aspect_label->setText(p.aspect_estimate && p.has_active_image() ? aspect_panel_text(*p.aspect_estimate)
+                                                                          : NO_VALUE);
 
     if (p.is_calibrated()) {
         if (p.is_anisotropic()) {

@@ -24,6 +24,7 @@ public:
 
     QLabel* source_label() const { return _source_label; }
     QLabel* rectified_label() const { return _rectified_label; }
+    QLabel* aspect_label() const { return _aspect_label; }
     QLabel* ppm_label() const { return _ppm_label; }
     QLabel* reference_label() const { return _reference_label; }
     QLabel* facade_label() const { return _facade_label; }
@@ -37,6 +38,7 @@ signals:
 private:
     QLabel* _source_label = nullptr;
     QLabel* _rectified_label = nullptr;
+    QLabel* _aspect_label = nullptr;
     QLabel* _ppm_label = nullptr;
     QLabel* _reference_label = nullptr;
     QLabel* _facade_label = nullptr;

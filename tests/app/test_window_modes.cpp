@@ -43,7 +43,8 @@ TEST_F(WindowModes, EnablingFollowsTheProject)
     EXPECT_TRUE(window->draw_toolbar->isEnabled());
     EXPECT_EQ(window->mode, QStringLiteral("select"));
     EXPECT_TRUE(window->act_select->isChecked());
-    EXPECT_EQ(status(), QStringLiteral("AUSWAHL: Klicke auf ein Element zum Selektieren."));
+    // The rectification's own message, with how sure its shape is, stays in view.
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Entzerrt: 799×598 px. Seitenverhältnis "))) << status().toStdString();
 
     calibrate(2.0, 100, 100, 300, 100);
     EXPECT_EQ(enabled(*window), V(7, true));

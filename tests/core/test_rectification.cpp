@@ -280,6 +280,8 @@ TEST(Rectification, UnusableCornerSetsFail)
     } cases[] = {
         {"9 pixels wide", clicks({{100, 100}, {109, 100}, {109, 300}, {100, 300}})},
         {"9 pixels high", clicks({{100, 100}, {500, 100}, {500, 109}, {100, 109}})},
+        // Square: any estimate would keep it square and blow it up to 10 x 10.
+        {"3 x 3 pixels", clicks({{100, 100}, {103, 100}, {103, 103}, {100, 103}})},
         {"three corners", clicks({{100, 100}, {500, 100}, {500, 300}})},
         {"five corners", clicks({{100, 100}, {500, 100}, {500, 300}, {100, 300}, {300, 200}})},
         {"no corners", {}},
@@ -321,7 +323,7 @@ TEST(Rectification, HomographyWithoutWarpIsTheWarpsOwn)
         {{800, 600}, kExampleAxisAligned},
         {{1000, 800}, kExampleTilted},
         {{640, 480}, project_rectangle(cam, 1.5, 1.0)},
-        {{200, 100}, steep_trapezoid({200, 100})},  // shrunk to the size limit
+        {{200, 100}, steep_trapezoid({200, 100})},  // clipped to the size limit
     };
     for (const auto& c : cases) {
         const cv::Mat image(c.photo, CV_8UC3, cv::Scalar(1, 2, 3));
@@ -365,48 +367,59 @@ TEST(Rectification, CornersBeyondThePhotographCutOffNeitherItNorTheReference)
     }
 }
 
-TEST(Rectification, StrongPerspectiveIsShrunkToTheSizeLimitWithTheWholePhotograph)
+TEST(Rectification, StrongPerspectiveClipsTheCanvasAroundTheReferenceAtFullResolution)
 {
     const struct {
+        const char* what;
         cv::Size photo;
-        int longest;
+        PointList corners;
     } cases[] = {
-        {{200, 100}, 8 * 200},       // eight times the photograph's larger side
-        {{5000, 40}, kMaxWarpSide},  // below what OpenCV's warp takes
+        // A long wall shot along its length: its vanishing point lies in the photograph.
+        {"long wall", {4000, 3000}, clicks({{400, 800}, {2400, 1200}, {2400, 1800}, {400, 2200}})},
+        {"steep trapezoid", {200, 100}, steep_trapezoid({200, 100})},
+        {"narrow strip", {5000, 40}, steep_trapezoid({5000, 40})},  // bound below what OpenCV's warp takes
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.photo);
-        const PointList corners = steep_trapezoid(c.photo);
-        const auto g = rectification_geometry(c.photo, corners);
+        SCOPED_TRACE(c.what);
+        const auto g = rectification_geometry(c.photo, c.corners);
         ASSERT_TRUE(g);
-        EXPECT_EQ(std::max(g->output_size.width, g->output_size.height), c.longest);
-        EXPECT_LT(g->output_size.width, 32767);
-        EXPECT_LT(g->output_size.height, 32767);
-
-        // The whole photograph is inside the canvas and fills its long side.
         const double w = c.photo.width, h = c.photo.height;
-        double x_min = 1e300, x_max = -1e300;
-        for (const cv::Point2d& p : {cv::Point2d(0, 0), cv::Point2d(w, 0), cv::Point2d(w, h), cv::Point2d(0, h)}) {
-            const cv::Point2d q = apply(g->homography, p.x, p.y);
-            EXPECT_GE(q.x, -1e-6);
-            EXPECT_GE(q.y, -1e-6);
-            EXPECT_LE(q.x, g->output_size.width + 1e-6);
-            EXPECT_LE(q.y, g->output_size.height + 1e-6);
-            x_min = std::min(x_min, q.x);
-            x_max = std::max(x_max, q.x);
-        }
-        EXPECT_NEAR(x_max - x_min, g->output_size.width, 1.0);
+        const double bound = std::min<double>(8 * std::max(w, h), kMaxWarpSide);
+        EXPECT_LE(std::max(g->output_size.width, g->output_size.height), bound);
+        EXPECT_LE(double(g->output_size.width) * g->output_size.height, 8 * w * h + 2 * bound);
 
-        const cv::Mat image(c.photo, CV_8UC3, cv::Scalar(30, 60, 90));
-        const auto r = rectify_full_image(image, corners);
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r->image.size(), g->output_size);
-        // The shrunken photograph, a wedge a few rows tall, covers about half
-        // the canvas: count pixels nearer its colour than the border's.
-        cv::Mat photo_colour;
-        cv::inRange(r->image, cv::Scalar(0, 0, 0), cv::Scalar(114, 129, 144), photo_colour);
-        EXPECT_GT(cv::countNonZero(photo_colour), r->image.total() / 4);
+        // The reference rectangle keeps the size it would have without any
+        // limit, and lies whole on the canvas.
+        const OrderedCorners o = order_points(c.corners);
+        const cv::Size ref = compute_output_size(o, c.photo);
+        EXPECT_EQ(g->reference_size, ref);
+        const cv::Point2d tl = apply(g->homography, o[0].x, o[0].y);
+        const cv::Point2d br = apply(g->homography, o[2].x, o[2].y);
+        EXPECT_NEAR(br.x - tl.x, ref.width - 1, 1e-6);
+        EXPECT_NEAR(br.y - tl.y, ref.height - 1, 1e-6);
+        EXPECT_NEAR(tl.x, g->reference_origin.x, 1e-6);
+        EXPECT_NEAR(tl.y, g->reference_origin.y, 1e-6);
+        EXPECT_GE(tl.x, -1e-6);
+        EXPECT_GE(tl.y, -1e-6);
+        EXPECT_LT(br.x, g->output_size.width);
+        EXPECT_LT(br.y, g->output_size.height);
     }
+
+    // The long wall's facade comes out at about 2040 x 1400 pixels, not shrunk.
+    const auto wall = rectification_geometry({4000, 3000}, cases[0].corners);
+    EXPECT_NEAR(wall->reference_size.width, 2039, 80);
+    EXPECT_NEAR(wall->reference_size.height, 1400, 60);
+
+    // The warp fills the reference rectangle with the photograph.
+    const cv::Mat image(100, 200, CV_8UC3, cv::Scalar(30, 60, 90));
+    const auto r = rectify_full_image(image, cases[1].corners);
+    ASSERT_TRUE(r);
+    const auto g = rectification_geometry(image.size(), cases[1].corners);
+    EXPECT_EQ(r->image.size(), g->output_size);
+    const cv::Rect inner(g->reference_origin + cv::Point(2, 2), g->reference_size - cv::Size(4, 4));
+    cv::Mat photo_colour;
+    cv::inRange(r->image(inner), cv::Scalar(0, 0, 0), cv::Scalar(114, 129, 144), photo_colour);
+    EXPECT_EQ(cv::countNonZero(photo_colour), inner.area());
 }
 
 TEST(TransformPoints, MapsInOrderToDoubles)

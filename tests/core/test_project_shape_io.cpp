@@ -1,0 +1,81 @@
+// The project file's optional members for the shape of the rectification.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+#include "core/project.h"
+
+using namespace trevanox;
+
+namespace {
+
+std::string read_text(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void write_text(const std::string& path, const std::string& text)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+}  // namespace
+
+TEST(ProjectShapeFile, MethodAndKnownSizeAreWrittenOnlyWhenSetAndReadBack)
+{
+    QTemporaryDir dir;
+    const std::string png = dir.filePath("facade_rectified.png").toStdString();
+    const std::string json = dir.filePath("facade_rectified.json").toStdString();
+
+    Project plain;
+    plain.rectified_full = cv::Mat(20, 30, CV_8UC3, cv::Scalar::all(50));
+    ASSERT_TRUE(plain.save(png).ok());
+    const std::string text = read_text(json);
+    EXPECT_EQ(text.find("aspect_method"), std::string::npos);
+    EXPECT_EQ(text.find("known_size_m"), std::string::npos);
+    const Project back = Project::load(json);
+    EXPECT_EQ(back.aspect_method, "");
+    EXPECT_FALSE(back.known_size_m);
+    EXPECT_EQ(back.aspect_options().method, AspectMethod::Guarded);
+
+    Project shaped;
+    shaped.rectified_full = cv::Mat(20, 30, CV_8UC3, cv::Scalar::all(50));
+    shaped.aspect_method = "angles";
+    shaped.known_size_m = std::array<double, 2>{4.5, 3.0};
+    ASSERT_TRUE(shaped.save(png).ok());
+    const std::string shaped_text = read_text(json);
+    EXPECT_NE(shaped_text.find("\"aspect_method\": \"angles\""), std::string::npos);
+    EXPECT_NE(shaped_text.find("\"known_size_m\": [\n    4.5,\n    3.0\n  ]"), std::string::npos);
+    const Project loaded = Project::load(json);
+    EXPECT_EQ(loaded.aspect_method, "angles");
+    ASSERT_TRUE(loaded.known_size_m);
+    EXPECT_EQ(*loaded.known_size_m, (std::array<double, 2>{4.5, 3.0}));
+    const AspectOptions options = loaded.aspect_options();
+    EXPECT_EQ(options.method, AspectMethod::Angles);
+    ASSERT_TRUE(options.known_size_m);
+    EXPECT_EQ(options.known_size_m->width, 4.5);
+}
+
+TEST(ProjectShapeFile, UnusableValuesAreRefusedWithTheMemberNamed)
+{
+    QTemporaryDir dir;
+    const std::string json = dir.filePath("p.json").toStdString();
+    for (const std::string member : {R"("aspect_method": "guess")", R"("known_size_m": [4.5, 0])",
+                                      R"("known_size_m": [4.5])", R"("known_size_m": "4.5x3")"}) {
+        SCOPED_TRACE(member);
+        write_text(json, "{" + member + "}");
+        try {
+            (void)Project::load(json);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::exception& e) {
+            const std::string key = member.substr(1, member.find('"', 1) - 1);
+            EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
+        }
+    }
+}
