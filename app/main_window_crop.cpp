@@ -4,7 +4,7 @@
 #include <QAction>
 #include <cmath>
 
-#include "core/rectification.h"
+#include "core/lens_correction.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
@@ -120,7 +120,7 @@ void MainWindow::_start_adjust_corners()
         return;
     }
     if (project->rectified_full.empty() || !project->transform_matrix) {
-        auto result = rectify_full_image(project->source_image, project->corners);
+        auto result = rectify_photo(project->source_image, project->lens_correction, project->corners);
         if (!result) {
             dialogs_->warning(this, QStringLiteral("Warnung"),
                               QStringLiteral("Entzerrung konnte nicht berechnet werden."));
@@ -195,7 +195,7 @@ void MainWindow::_re_rectify_with_preservation()
         return;
     }
     const cv::Matx33d m_old = *project->transform_matrix;
-    auto result = rectify_full_image(project->source_image, project->corners);
+    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners);
     if (!result) {
         _restore_backup_corners(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt."));
         return;

@@ -11,7 +11,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "core/rectification.h"
+#include "core/lens_correction.h"
 #include "dialogs/export_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"
@@ -57,10 +57,11 @@ bool MainWindow::_load_project(const QString& json_path)
         output_path = QString::fromStdString(project->rectified_image_path);
 
     if (!project->source_image.empty() && project->corners.size() == 4)
-        if (const auto h = rectification_homography(project->source_image.size(), project->corners))
+        if (const auto h = photo_homography(project->source_image.size(), project->lens_correction, project->corners))
             project->transform_matrix = *h;
 
-    source_viewport->set_image(project->source_image);
+    _find_lens_profile();
+    _show_source_photo();
     _update_source_overlays();
     rectified_viewport->set_image(project->active_image());
 

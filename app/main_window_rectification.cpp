@@ -1,7 +1,7 @@
 // Corner picking in the source view, the first rectification and the source
 // view's corner markers.
 
-#include "core/rectification.h"
+#include "core/lens_correction.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
@@ -24,7 +24,7 @@ void MainWindow::_add_corner(int x, int y)
 void MainWindow::_perform_rectification()
 {
     project->corners = _temp_points;
-    auto result = rectify_full_image(project->source_image, project->corners);
+    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners);
     if (!result) {
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
         _temp_points.clear();
@@ -66,6 +66,7 @@ void MainWindow::_update_source_overlays()
     if (corners.size() == 4)
         lines.push_back(OverlayLine{corners[3].x, corners[3].y, corners[0].x, corners[0].y, green, 2, {}});
 
+    _append_lens_overlays(points, lines);
     source_viewport->set_points(points);
     source_viewport->set_lines(lines);
 }

@@ -162,6 +162,8 @@ Json Project::_project_dict(const std::string& image_path) const
     d["rectified_image_path"] = image_path;
     d["source_corners_original_px"] = to_json(corners);
     d["source_corners_ordered"] = ordered_corners_json(corners);
+    if (lens_correction)
+        d["lens_correction"] = lens_correction->to_dict();
     d["output_size_px"] = Json::array({w, h});
     d["is_cropped"] = is_cropped();
     if (crop_rect) {
@@ -288,6 +290,12 @@ Project Project::load(const std::string& json_path)
 
         if (const Json* v = find_member(data, "source_corners_original_px"))
             project.corners = points_from_json(*v, quoted("source_corners_original_px"));
+
+        if (const Json* v = find_member(data, "lens_correction")) {
+            project.lens_correction = LensCorrection::from_dict(*v);
+            if (!project.source_image.empty() && !project.lens_correction->prepare(project.source_image.size()))
+                throw FormatError("\"lens_correction\": die Objektivkorrektur passt nicht zum Quellbild");
+        }
 
         if (const Json* v = find_member(data, "crop_rect_xywh")) {
             if (!v->is_array() || v->size() != 4)
