@@ -307,7 +307,9 @@ TEST(LensRectification, WithoutCorrectionItIsThePlainRectification)
     ASSERT_TRUE(plain && same);
     EXPECT_EQ(cv::norm(plain->image, same->image, cv::NORM_INF), 0.0);
     EXPECT_EQ(plain->homography, same->homography);
-    EXPECT_EQ(photo_homography(kPhoto, std::nullopt, corners), std::optional<Homography>(plain->homography));
+    const auto h = photo_homography(kPhoto, std::nullopt, corners);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(*h, plain->homography);
 
     // A zero correction warps through the fused map to (nearly) the same image.
     const std::optional<LensCorrection> zero = LensCorrection::division(kPhoto, 0.0);
