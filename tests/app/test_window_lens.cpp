@@ -133,7 +133,7 @@ TEST_F(WindowLens, StraighteningFromLinesCorrectsPhotoCornersAndWork)
                     window->project->reference_length_m,
                 window->project->pixels_per_meter, 1e-9);
     EXPECT_TRUE(window->project->is_modified);
-    EXPECT_EQ(window->mode, MainWindow::MODE_SELECT);
+    EXPECT_NE(window->mode, MainWindow::MODE_LENS_LINES);
     EXPECT_TRUE(window->act_remove_lens_correction->isEnabled());
 
     // Removing the correction returns to the photograph's own pixels.

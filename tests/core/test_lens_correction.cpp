@@ -295,7 +295,7 @@ TEST(LensRectification, StraightenedPhotoGivesTheTrueShapeAndTheReferenceImage)
     cv::Mat diff;
     cv::absdiff(fused->image(cv::Rect(a + cv::Point(10, 10), inner)),
                 reference->image(cv::Rect(b + cv::Point(10, 10), inner)), diff);
-    EXPECT_LT(cv::mean(diff)[0], 6.0);
+    EXPECT_LT(cv::mean(diff)[0], 1.0);
 }
 
 TEST(LensRectification, WithoutCorrectionItIsThePlainRectification)
@@ -318,7 +318,7 @@ TEST(LensRectification, WithoutCorrectionItIsThePlainRectification)
     EXPECT_EQ(fused->homography, plain->homography);
     cv::Mat diff;
     cv::absdiff(fused->image, plain->image, diff);
-    EXPECT_LT(cv::mean(diff)[0], 0.5);
+    EXPECT_LT(cv::mean(diff)[0], 0.05);
 }
 
 TEST(LensRectification, CorrectedPhotoShowsStraightEdges)
@@ -333,5 +333,5 @@ TEST(LensRectification, CorrectedPhotoShowsStraightEdges)
     const cv::Rect inner(200, 150, 800, 600);
     cv::Mat diff;
     cv::absdiff(corrected(inner + cv::Point(truth.offset)), pinhole(inner), diff);
-    EXPECT_LT(cv::mean(diff)[0], 3.0);
+    EXPECT_LT(cv::mean(diff)[0], 1.0);
 }
