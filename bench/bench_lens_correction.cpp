@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "core/format.h"
 #include "core/lens_correction.h"
@@ -41,19 +43,34 @@ void report(const std::string& what, const std::vector<double>& ms)
                 fixed(median(ms), 3).c_str(), fixed(*lo, 3).c_str(), fixed(*hi, 3).c_str(), ms.size());
 }
 
+// Wall-clock milliseconds of each run, and the process's processor time of
+// each run (all threads), which other work on a shared machine disturbs less.
+struct Runs {
+    std::vector<double> wall_ms;
+    std::vector<double> cpu_ms;
+};
+
 template <typename F>
-std::vector<double> time_runs(int repetitions, F&& work)
+Runs time_runs(int repetitions, F&& work)
 {
-    std::vector<double> ms;
+    Runs runs;
     for (int i = 0; i < repetitions; ++i) {
         const auto start = Clock::now();
+        const std::clock_t cpu_start = std::clock();
         if (!work()) {
             std::fprintf(stderr, "step failed\n");
             std::exit(1);
         }
-        ms.push_back(milliseconds_since(start));
+        runs.cpu_ms.push_back(1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC);
+        runs.wall_ms.push_back(milliseconds_since(start));
     }
-    return ms;
+    return runs;
+}
+
+void report(const std::string& what, const Runs& runs)
+{
+    report(what, runs.wall_ms);
+    report("  processor time", runs.cpu_ms);
 }
 
 }  // namespace
@@ -93,6 +110,15 @@ int main(int argc, char** argv)
         fused_size = r ? r->image.size() : cv::Size();
         return r.has_value();
     });
+    // The plain warp with the fused warp's homography and canvas: what the
+    // lens model adds to the same resampling.
+    const auto geometry = rectification_geometry(lens->corrected_size, corners);
+    const auto same_canvas = time_runs(repetitions, [&] {
+        cv::Mat out;
+        cv::warpPerspective(photo, out, cv::Mat(geometry->homography), geometry->output_size, cv::INTER_LANCZOS4,
+                            cv::BORDER_CONSTANT, cv::Scalar(200, 200, 200));
+        return !out.empty();
+    });
     const auto shown = time_runs(repetitions, [&] { return !corrected_photo(photo, *lens).empty(); });
     const auto fit = time_runs(repetitions, [&] { return fit_division_model(photo.size(), lines).has_value(); });
 
@@ -100,11 +126,12 @@ int main(int argc, char** argv)
                 plain_size.height, fused_size.width, fused_size.height);
     report("rectify_full_image (plain warp)", plain);
     report("rectify_photo (fused warp)", fused);
+    report("plain warp, fused warp's canvas", same_canvas);
     report("corrected_photo (source view)", shown);
     report("fit_division_model (4 lines)", fit);
     // Per output pixel, since the two canvases differ in size.
-    const double plain_px = median(plain) / (double(plain_size.area()));
-    const double fused_px = median(fused) / (double(fused_size.area()));
-    std::printf("fused / plain per output pixel: %s (target <= 1.15)\n", fixed(fused_px / plain_px, 3).c_str());
+    std::printf("fused / plain on the same canvas: %s wall, %s processor time (target <= 1.15)\n",
+                fixed(median(fused.wall_ms) / median(same_canvas.wall_ms), 3).c_str(),
+                fixed(median(fused.cpu_ms) / median(same_canvas.cpu_ms), 3).c_str());
     return 0;
 }

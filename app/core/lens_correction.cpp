@@ -1,6 +1,8 @@
 #include "core/lens_correction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <new>
 
 #include <opencv2/imgproc.hpp>
@@ -12,6 +14,12 @@ namespace {
 // Rows per band of the remap: each band computes its own map, so the map of
 // a large output is never held whole.
 constexpr int kBandRows = 32;
+// A factor that sends a point far beyond the photograph (no source there),
+// and the limit of source coordinates before the fixed-point conversion.
+constexpr double kNoSource = 1e9;
+constexpr double kFar = 1e6;
+constexpr int kTab = static_cast<int>(cv::INTER_TAB_SIZE);
+constexpr int kBits = static_cast<int>(cv::INTER_BITS);
 
 bool usable(const std::optional<LensCorrection>& correction, cv::Size original_size)
 {
@@ -38,45 +46,57 @@ cv::Mat remap_through(const cv::Mat& original, const LensCorrection& correction,
     const double k4 = 4.0 * correction.k1;
     const Homography& h = inverse;
     const int bands = (size.height + kBandRows - 1) / kBandRows;
+    // The maps are built in the fixed-point form that the remap takes
+    // directly (whole pixel plus a 1/INTER_TAB_SIZE fraction), as the plain
+    // perspective warp does, so the fused warp adds only the lens model.
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        cv::Mat map_x(kBandRows, size.width, CV_32F), map_y(kBandRows, size.width, CV_32F);
+        cv::Mat map_xy(kBandRows, size.width, CV_16SC2), map_a(kBandRows, size.width, CV_16UC1);
+        std::vector<double> fx(size.width), fy(size.width);
         for (int band = range.start; band < range.end; ++band) {
             const int y0 = band * kBandRows;
             const int rows = std::min(kBandRows, size.height - y0);
             for (int r = 0; r < rows; ++r) {
-                float* mx = map_x.ptr<float>(r);
-                float* my = map_y.ptr<float>(r);
                 const double y = y0 + r;
+                const double x0 = h(0, 1) * y + h(0, 2);
+                const double y0h = h(1, 1) * y + h(1, 2);
+                const double w0 = h(2, 1) * y + h(2, 2);
+                // Corrected pixels relative to the distortion centre; NaN
+                // where the homography has no finite answer.
                 for (int x = 0; x < size.width; ++x) {
-                    const double w = h(2, 0) * x + h(2, 1) * y + h(2, 2);
-                    double ux = -1.0, uy = -1.0;
-                    if (w != 0.0) {
-                        const double iw = 1.0 / w;
-                        ux = (h(0, 0) * x + h(0, 1) * y + h(0, 2)) * iw - ox;
-                        uy = (h(1, 0) * x + h(1, 1) * y + h(1, 2)) * iw - oy;
-                        const double r2 = (ux * ux + uy * uy) * inv_r2;
-                        double f;
-                        if (division) {
-                            const double disc = 1.0 - k4 * r2;
-                            f = disc >= 0.0 ? 2.0 / (1.0 + std::sqrt(disc)) : -1.0;
-                        } else {
-                            f = correction.distortion_factor(std::sqrt(r2));
-                        }
-                        if (f > 0.0) {
-                            ux = cx + ux * f;
-                            uy = cy + uy * f;
-                        } else {
-                            ux = uy = -1e6;
-                        }
-                    } else {
-                        ux = uy = -1e6;
+                    const double iw = 1.0 / (w0 + h(2, 0) * x);
+                    fx[x] = (x0 + h(0, 0) * x) * iw - ox;
+                    fy[x] = (y0h + h(1, 0) * x) * iw - oy;
+                }
+                if (division) {
+                    for (int x = 0; x < size.width; ++x) {
+                        const double disc = 1.0 - k4 * (fx[x] * fx[x] + fy[x] * fy[x]) * inv_r2;
+                        const double f = disc >= 0.0 ? 2.0 / (1.0 + std::sqrt(disc)) : kNoSource;
+                        fx[x] = cx + fx[x] * f;
+                        fy[x] = cy + fy[x] * f;
                     }
-                    mx[x] = static_cast<float>(ux);
-                    my[x] = static_cast<float>(uy);
+                } else {
+                    for (int x = 0; x < size.width; ++x) {
+                        const double f =
+                            correction.distortion_factor(std::sqrt((fx[x] * fx[x] + fy[x] * fy[x]) * inv_r2));
+                        fx[x] = cx + fx[x] * (f > 0.0 ? f : kNoSource);
+                        fy[x] = cy + fy[x] * (f > 0.0 ? f : kNoSource);
+                    }
+                }
+                short* xy = map_xy.ptr<short>(r);
+                ushort* alpha = map_a.ptr<ushort>(r);
+                for (int x = 0; x < size.width; ++x) {
+                    // NaN and far-off points land beyond the border.
+                    const double sx = std::isfinite(fx[x]) ? std::clamp(fx[x], -kFar, kFar) : -kFar;
+                    const double sy = std::isfinite(fy[x]) ? std::clamp(fy[x], -kFar, kFar) : -kFar;
+                    const int ix = cvRound(sx * kTab);
+                    const int iy = cvRound(sy * kTab);
+                    xy[2 * x] = cv::saturate_cast<short>(ix >> kBits);
+                    xy[2 * x + 1] = cv::saturate_cast<short>(iy >> kBits);
+                    alpha[x] = static_cast<ushort>((iy & (kTab - 1)) * kTab + (ix & (kTab - 1)));
                 }
             }
             cv::Mat dst = out.rowRange(y0, y0 + rows);
-            cv::remap(original, dst, map_x.rowRange(0, rows), map_y.rowRange(0, rows), cv::INTER_LANCZOS4,
+            cv::remap(original, dst, map_xy.rowRange(0, rows), map_a.rowRange(0, rows), cv::INTER_LANCZOS4,
                       cv::BORDER_CONSTANT, cv::Scalar(200, 200, 200));
         }
     });
