@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <exiv2/exiv2.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/lens_correction.h"
@@ -202,4 +203,39 @@ TEST_F(WindowLens, CorrectionBeforeTheCornersAndReopenedProject)
                                      window->project->corners);
     ASSERT_TRUE(again);
     EXPECT_EQ(cv::norm(again->image, rectified, cv::NORM_INF), 0.0);
+}
+
+TEST_F(WindowLens, LensProfileFromTheTagsIsOfferedAndApplied)
+{
+    // A photograph without tags offers no profile.
+    open_photo(kPhoto.width, kPhoto.height);
+    EXPECT_FALSE(window->act_lens_profile->isVisible());
+
+    const QString path = dir.filePath(QStringLiteral("tagged.jpg"));
+    cv::imwrite(path.toStdString(), make_photo(kPhoto.width, kPhoto.height));
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Make"] = "Canon";
+    exif["Exif.Image.Model"] = "Canon EOS 5D Mark II";
+    exif["Exif.Photo.LensModel"] = "Canon EF 24-105mm f/4L IS USM";
+    exif["Exif.Photo.FocalLength"] = "24/1";
+    image->setExifData(exif);
+    image->writeMetadata();
+    window->load_file(path);
+
+    EXPECT_TRUE(window->act_lens_profile->isVisible());
+    EXPECT_EQ(window->act_lens_profile->text(),
+              QStringLiteral("Objektivprofil anwenden: Canon EOS 5D Mark II / Canon EF 24-105mm f/4L IS USM @ 24 mm"));
+    EXPECT_FALSE(window->project->lens_correction);  // never applied silently
+
+    // Corners clicked before the profile is applied move with the photograph.
+    click_source({Num(100), Num(80)});
+    window->act_lens_profile->trigger();
+    ASSERT_TRUE(window->project->lens_correction);
+    EXPECT_EQ(window->project->lens_correction->model, LENS_MODEL_PROFILE);
+    EXPECT_EQ(window->mode, MainWindow::MODE_CORNERS);
+    ASSERT_EQ(window->_temp_points.size(), 1u);
+    const cv::Point2d moved = window->project->lens_correction->undistort({100, 80});
+    EXPECT_DOUBLE_EQ(window->_temp_points[0].x, moved.x);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Objektivprofil angewendet: Canon EOS 5D Mark II")));
 }
