@@ -213,7 +213,7 @@ TEST(LensModel, PointsMoveBetweenWorkingFrames)
 
 TEST(LensFit, RecoversK1FromFourClickedEdges)
 {
-    for (const double k_true : {-0.3, -0.15, 0.12, 0.25}) {
+    for (const double k_true : {-0.3, -0.15, 0.12, 0.3}) {
         SCOPED_TRACE("k1 = " + std::to_string(k_true));
         const LensCorrection truth = LensCorrection::division(kPhoto, k_true);
         const std::vector<PointList> lines = clicked_edges(truth, 6);
@@ -233,6 +233,11 @@ TEST(LensFit, RecoversK1FromFourClickedEdges)
             }
             EXPECT_LE(worst_line_distance(edge), 0.5) << "edge " << e;
         }
+
+        // The facade's true shape from the corrected corners.
+        const cv::Size ref = compute_output_size(order_points(convert_points(clicked_corners(truth), nullptr, &lens)),
+                                                 lens.corrected_size);
+        EXPECT_NEAR(static_cast<double>(ref.width) / ref.height, kFacadeAspect, 0.005 * kFacadeAspect);
     }
 }
 
