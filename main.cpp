@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QSplashScreen>
-#include <QThread>
 #include <QTranslator>
 #include <memory>
 
@@ -75,10 +74,8 @@ int main(int argc, char** argv)
     window.show();
 
     if (splash) {
-        while (clock.elapsed() < 3000) {
-            QApplication::processEvents();
-            QThread::msleep(50);
-        }
+        if (!trevanox::hold_splash(clock, 3000, window))
+            return 0;  // the window was closed during the splash
         splash->finish(&window);
     }
 
@@ -86,5 +83,9 @@ int main(int argc, char** argv)
         if (QFileInfo::exists(*path))
             window.load_file(*path);
 
+    // A window closed already (from a box shown while opening the file) would
+    // leave the event loop waiting for a close that cannot come.
+    if (!window.isVisible())
+        return 0;
     return QApplication::exec();
 }

@@ -6,17 +6,18 @@
 namespace trevanox {
 
 QMessageBox::StandardButton QtDialogHost::show_box(BoxKind kind, QWidget* parent, const QString& title,
-                                                   const QString& text, QMessageBox::StandardButtons buttons)
+                                                   const QString& text, QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton default_button)
 {
     switch (kind) {
     case BoxKind::Critical:
-        return QMessageBox::critical(parent, title, text, buttons);
+        return QMessageBox::critical(parent, title, text, buttons, default_button);
     case BoxKind::Warning:
-        return QMessageBox::warning(parent, title, text, buttons);
+        return QMessageBox::warning(parent, title, text, buttons, default_button);
     case BoxKind::Question:
-        return QMessageBox::question(parent, title, text, buttons);
+        return QMessageBox::question(parent, title, text, buttons, default_button);
     case BoxKind::Information:
-        return QMessageBox::information(parent, title, text, buttons);
+        return QMessageBox::information(parent, title, text, buttons, default_button);
     }
     return QMessageBox::NoButton;
 }

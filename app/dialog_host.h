@@ -19,10 +19,12 @@ public:
     virtual ~DialogHost() = default;
 
     // Shows a message box; returns the button that closed it (Cancel or the
-    // escape button when it was closed otherwise).
+    // escape button when it was closed otherwise). `default_button` answers
+    // Enter; a question that destroys work names its safe answer here.
     virtual QMessageBox::StandardButton show_box(BoxKind kind, QWidget* parent, const QString& title,
                                                  const QString& text,
-                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
+                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                 QMessageBox::StandardButton default_button = QMessageBox::NoButton) = 0;
 
     // Runs a prepared modal dialog and returns its result (QDialog::Accepted or Rejected).
     virtual int exec_dialog(QDialog& dialog) = 0;
@@ -48,7 +50,8 @@ public:
 class QtDialogHost : public DialogHost {
 public:
     QMessageBox::StandardButton show_box(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons) override;
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) override;
     int exec_dialog(QDialog& dialog) override;
     QString open_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override;

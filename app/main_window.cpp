@@ -160,6 +160,7 @@ void MainWindow::_load_new_image(const QString& path)
         return;
     }
     project = std::make_unique<Project>(std::move(*loaded));
+    _drop_interrupted_state();
     const QFileInfo info(path);
     output_path = info.dir().filePath(info.completeBaseName() + QStringLiteral("_rectified.png"));
 
@@ -181,11 +182,24 @@ void MainWindow::_load_new_image(const QString& path)
                      .arg(image.rows));
 }
 
+void MainWindow::_drop_interrupted_state()
+{
+    _crop_before_start.reset();
+    _dragging_ref_point.reset();
+    _ref_drag_origin.reset();
+    _dragging_corner.reset();
+    _backup_corners.reset();
+    _dragging_handle.reset();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Key presses reach the filter once for the window's QWindow and once for
-    // the focused widget; act on the widget delivery only, so a key moves once.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    // Arrow keys move the selected element only when they are typed into one
+    // of the two views: in a text field, a list or an open dialog they keep
+    // their own meaning.
+    if (event->type() == QEvent::KeyPress && (watched == source_viewport || watched == rectified_viewport) &&
+        static_cast<QWidget*>(watched)->hasFocus() && !QApplication::activeModalWidget() &&
+        !QApplication::activePopupWidget()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (_try_move_selected(key->key(), key->modifiers()))
             return true;
@@ -200,7 +214,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
             BoxKind::Question, this, QStringLiteral("Ungespeicherte Änderungen"),
             QStringLiteral("Es gibt ungespeicherte Änderungen.\nVor dem Beenden speichern?"),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        if (answer == QMessageBox::Save) {
+        if (answer == QMessageBox::Save && !project->has_active_image()) {
+            // Only the photograph and its corners exist: no file would be
+            // written. Say so, then close as the answer promised.
+            dialogs_->show_box(BoxKind::Information, this, QStringLiteral("Nichts zu speichern"),
+                               QStringLiteral("Es gibt noch kein entzerrtes Bild – nichts zu speichern.\n"
+                                              "Das Programm wird ohne Speichern beendet."));
+        } else if (answer == QMessageBox::Save) {
             // Close only when the project really was saved: a cancelled save
             // dialog or a failed write keeps the window and the work open.
             if (!save_project()) {

@@ -292,7 +292,19 @@ private:
     void _show_status(const QString& text);
     QString _coordinate_status(int x, int y) const;
 
+    // Puts back the cut set aside when the crop mode began (leaving the mode
+    // without applying a new cut).
+    void _restore_crop_before_start();
+    // A reference-point drag cut short: the point goes back to where the drag began.
+    void _put_back_dragged_reference_point();
+    // Drags and set-aside state that belong to the project being replaced or reset.
+    void _drop_interrupted_state();
+
     std::unique_ptr<DialogHost> dialogs_;
+    // The earlier cut (rectangle and image) while the crop mode picks a new one.
+    std::optional<std::pair<CropRect, cv::Mat>> _crop_before_start;
+    // Where the dragged reference point was when the drag began.
+    std::optional<Point> _ref_drag_origin;
 };
 
 }  // namespace trevanox

@@ -190,6 +190,7 @@ void MainWindow::_start_adjust_reference()
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Keine Kalibrierung vorhanden."));
         return;
     }
+    _put_back_dragged_reference_point();  // restarted during a drag
     _backup_reference_points = project->reference_points;
     if (project->is_anisotropic())
         _backup_reference_points_v = project->reference_points_v;
@@ -226,6 +227,8 @@ void MainWindow::_grab_reference_point(int x, int y)
     if (!hit)
         return;
     _dragging_ref_point = hit;
+    const PointList& points = hit->first == 'h' ? project->reference_points : project->reference_points_v;
+    _ref_drag_origin = points[hit->second];
     _show_status(QStringLiteral("Referenzpunkt %1 wird gezogen...").arg(reference_point_label(hit->first, hit->second)));
 }
 
@@ -273,12 +276,29 @@ void MainWindow::_drop_reference_point(int x, int y)
     if (index < static_cast<int>(points.size()))
         points[index] = Point{x, y};
     _dragging_ref_point.reset();
+    _ref_drag_origin.reset();
     _recompute_scales_and_measurements();
     project->is_modified = true;
     rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
     _update_all();
     _show_status(
         QStringLiteral("REFERENZ ANPASSEN: Kalibrierung aktualisiert. Ziehe weitere Punkte oder Esc zum Beenden."));
+}
+
+void MainWindow::_put_back_dragged_reference_point()
+{
+    // Scales, measurements and grid follow a reference point only on its
+    // release; a drag that ends any other way leaves the point where they
+    // were computed from.
+    if (_dragging_ref_point && _ref_drag_origin && project) {
+        const auto [axis, index] = *_dragging_ref_point;
+        PointList& points = axis == 'h' ? project->reference_points : project->reference_points_v;
+        if (index < static_cast<int>(points.size()))
+            points[index] = *_ref_drag_origin;
+        _update_rectified_overlays();
+    }
+    _dragging_ref_point.reset();
+    _ref_drag_origin.reset();
 }
 
 void MainWindow::_cancel_adjust_reference()

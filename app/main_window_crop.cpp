@@ -23,14 +23,22 @@ void shift_points(PointList& points, Num dx, Num dy)
         p = Point{shifted(p.x, dx), shifted(p.y, dy)};
 }
 
-// A crop changes which image is active; measurements and reference points
-// move with it so they stay on the same spot of the facade.
+// A crop is a translation: the work moves with the image's origin so it stays
+// on the same spot of the facade, and the scale does not change.
 void shift_work(Project& project, Num dx, Num dy)
 {
     for (Measurement& m : project.measurements)
         shift_points(m.points, dx, dy);
     shift_points(project.reference_points, dx, dy);
     shift_points(project.reference_points_v, dx, dy);
+    for (const ElementPtr& element : project.drawing.elements)
+        element->translate(dx, dy);
+}
+
+// -n of the same kind, so whole offsets keep whole coordinates.
+Num negated(Num n)
+{
+    return n.is_integer() ? Num(static_cast<long long>(-n.value())) : Num(-n.value());
 }
 
 }  // namespace
@@ -39,24 +47,33 @@ void MainWindow::_start_crop()
 {
     if (!project || project->rectified_full.empty())
         return;
-    if (!project->drawing.elements.empty()) {
-        const auto answer = dialogs_->show_box(
-            BoxKind::Question, this, QStringLiteral("Zuschneiden"),
-            QStringLiteral("Beim Zuschneiden werden alle Zeichnungselemente gelöscht,\n"
-                           "da sich das Koordinatensystem ändert.\n\nFortfahren?"),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
-        project->drawing.elements.clear();
-    }
-    if (project->crop_rect)
+    // The crop is picked on the full image. An earlier cut is only set aside:
+    // leaving the crop mode without applying a new one brings it back.
+    if (project->crop_rect && !_crop_before_start) {
+        _crop_before_start = std::make_pair(*project->crop_rect, project->rectified_cropped);
         shift_work(*project, (*project->crop_rect)[0], (*project->crop_rect)[1]);
+    }
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     rectified_viewport->set_image(project->rectified_full);
     _set_mode(MODE_CROP, QStringLiteral("CROP: Klicke oben-links, dann unten-rechts."));
-    // The panels still name the discarded cut and the deleted elements.
+    // The panels still name the set-aside cut.
     _update_ui();
+}
+
+void MainWindow::_restore_crop_before_start()
+{
+    if (!_crop_before_start || !project) {
+        _crop_before_start.reset();
+        return;
+    }
+    auto [rect, cut] = std::move(*_crop_before_start);
+    _crop_before_start.reset();
+    project->crop_rect = rect;
+    project->rectified_cropped = std::move(cut);
+    shift_work(*project, negated(rect[0]), negated(rect[1]));
+    rectified_viewport->set_image(project->rectified_cropped);
+    _refresh_panels();
 }
 
 void MainWindow::_add_crop_point(int x, int y)
@@ -92,13 +109,7 @@ void MainWindow::_apply_crop()
     project->rectified_cropped = std::move(*cut);
     project->crop_rect = CropRect{Num(x1), Num(y1), Num(x2), Num(y2)};
     project->is_modified = true;
-    if (!project->reference_points.empty()) {
-        project->reference_points.clear();
-        project->reference_points_v.clear();
-        project->pixels_per_meter = 0.0;
-        project->pixels_per_meter_v = 0.0;
-        project->calibration_mode = CALIBRATION_ISOTROPIC;
-    }
+    _crop_before_start.reset();  // the new cut replaces the one set aside
     shift_work(*project, Num(-x1), Num(-y1));
     rectified_viewport->set_image(project->rectified_cropped);
     if (!project->is_calibrated())

@@ -39,6 +39,20 @@ QString json_path_for(const QString& output)
     return base + QStringLiteral(".json");
 }
 
+// The rectified image is written as PNG unless the name asks for another
+// image format: "Fassade" and "Haus.Ost" become "Fassade.png", "Haus.Ost.png".
+QString with_image_extension(const QString& path)
+{
+    static const QStringList image_suffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                               QStringLiteral("bmp"), QStringLiteral("tif"), QStringLiteral("tiff")};
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.fileName().isEmpty())
+        return {};
+    if (image_suffixes.contains(info.suffix().toLower()))
+        return path;
+    return path + QStringLiteral(".png");
+}
+
 }  // namespace
 
 bool MainWindow::_load_project(const QString& json_path)
@@ -52,6 +66,7 @@ bool MainWindow::_load_project(const QString& json_path)
         return false;
     }
     project = std::make_unique<Project>(std::move(*loaded));
+    _drop_interrupted_state();
     output_path.reset();
     if (!project->rectified_image_path.empty())
         output_path = QString::fromStdString(project->rectified_image_path);
@@ -111,6 +126,10 @@ std::optional<QString> MainWindow::_find_existing_project(const QString& image_p
 
 bool MainWindow::_write_project(const QString& path)
 {
+    // Picking a crop has set the earlier cut aside; the files get the project
+    // as it stands, so the picking ends first and brings that cut back.
+    if (mode == MODE_CROP)
+        _set_mode(MODE_IDLE);
     const SaveResult result = project->save(path.toStdString());
     if (result.status == SaveStatus::Failed) {
         dialogs_->critical(this, QStringLiteral("Fehler"),
@@ -126,7 +145,7 @@ bool MainWindow::save_project()
 {
     if (!project)
         return false;
-    if (!output_path)
+    if (!output_path || output_path->isEmpty())
         return save_project_as();
     if (!_write_project(*output_path))
         return false;
@@ -148,14 +167,32 @@ bool MainWindow::save_project_as()
     dialog.set_export_drawing_svg(project->export_drawing_svg);
     if (dialogs_->exec_dialog(dialog) != QDialog::Accepted)
         return false;
-    output_path = dialog.output_path();
+    const QString path = with_image_extension(dialog.output_path().trimmed());
+    if (path.isEmpty()) {
+        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Kein Ausgabepfad angegeben."));
+        return false;
+    }
+
+    // The dialog's choices take effect only with the files written; a failed
+    // save leaves path, scale and switches as they were, so the title and the
+    // close question still tell the truth.
+    const int old_scale = project->model_scale;
+    const bool old_dxf = project->export_dxf;
+    const bool old_drawing_svg = project->export_drawing_svg;
     project->model_scale = dialog.model_scale();
     project->export_dxf = dialog.export_dxf();
     project->export_drawing_svg = dialog.export_drawing_svg();
-    if (!_write_project(*output_path))
+    if (!_write_project(path)) {
+        project->model_scale = old_scale;
+        project->export_dxf = old_dxf;
+        project->export_drawing_svg = old_drawing_svg;
+        _update_ui();
         return false;
+    }
+    output_path = path;
+    _add_recent_file(json_path_for(path));
     _update_ui();
-    _show_status(QStringLiteral("Gespeichert: %1").arg(*output_path));
+    _show_status(QStringLiteral("Gespeichert: %1").arg(path));
     return true;
 }
 

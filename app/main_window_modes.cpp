@@ -40,6 +40,26 @@ QString mode_indicator_label(const QString& mode)
     return mode;
 }
 
+// Whether the full reset would throw anything away beyond clicked corner points.
+bool has_work(const Project& project)
+{
+    if (!project.corners.empty() || !project.rectified_full.empty() || project.is_cropped() ||
+        project.is_calibrated() || !project.reference_points.empty() || !project.measurements.empty() ||
+        !project.drawing.elements.empty())
+        return true;
+    const DrawingModel fresh = DrawingModel::create_default();
+    if (project.drawing.layers.size() != fresh.layers.size())
+        return true;
+    for (std::size_t i = 0; i < fresh.layers.size(); ++i) {
+        const Layer& layer = *project.drawing.layers[i];
+        const Layer& initial = *fresh.layers[i];
+        if (layer.name != initial.name || layer.color != initial.color || layer.visible != initial.visible ||
+            layer.locked != initial.locked)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool MainWindow::is_drawing_mode(const QString& m)
@@ -57,11 +77,13 @@ void MainWindow::_set_highlight_for_mode()
 void MainWindow::_set_mode(const QString& new_mode, const QString& message)
 {
     const bool left_lens_lines = mode == MODE_LENS_LINES && new_mode != MODE_LENS_LINES;
+    if (mode == MODE_CROP && new_mode != MODE_CROP)
+        _restore_crop_before_start();
+    _put_back_dragged_reference_point();
     mode = new_mode;
     _temp_points.clear();
     _update_polygon_button_text();
     _dragging_handle.reset();
-    _dragging_ref_point.reset();
     if (_dragging_corner && project && _backup_corners) {
         // A corner drag cut short must not leave corners that the rectified
         // image does not match: they go back to the last rectification.
@@ -170,6 +192,17 @@ void MainWindow::_reset()
 {
     if (!project)
         return;
+    const bool had_work = has_work(*project);
+    if (had_work) {
+        const auto answer = dialogs_->show_box(
+            BoxKind::Question, this, QStringLiteral("Komplett-Reset"),
+            QStringLiteral("Eckpunkte, Entzerrung, Kalibrierung, Messungen und Zeichnung werden verworfen.\n\n"
+                           "Wirklich zurücksetzen?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    _drop_interrupted_state();
     project->corners.clear();
     project->rectified_full = cv::Mat();
     project->rectified_cropped = cv::Mat();
@@ -183,6 +216,8 @@ void MainWindow::_reset()
     project->calibration_mode = CALIBRATION_ISOTROPIC;
     project->measurements.clear();
     project->drawing = DrawingModel::create_default();
+    if (had_work)
+        project->is_modified = true;  // the saved files still hold the discarded work
 
     _temp_points.clear();
     _selected_element_id.reset();

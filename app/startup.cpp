@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QThread>
+#include <QWidget>
 
 namespace trevanox {
 
@@ -69,6 +71,17 @@ std::optional<QString> command_line_path(const QStringList& arguments)
         if (!arguments[i].startsWith('-'))
             return arguments[i];
     return std::nullopt;
+}
+
+bool hold_splash(const QElapsedTimer& clock, qint64 minimum_ms, const QWidget& window)
+{
+    while (clock.elapsed() < minimum_ms) {
+        QApplication::processEvents();
+        if (!window.isVisible())
+            return false;
+        QThread::msleep(50);
+    }
+    return window.isVisible();
 }
 
 }  // namespace trevanox

@@ -2,11 +2,14 @@
 // Start-up helpers: where the program's files live, the splash picture and
 // the command-line rule.
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class QWidget;
 
 namespace trevanox {
 
@@ -35,5 +38,11 @@ QPixmap build_splash_pixmap(const QPixmap& icon, const QString& version);
 // The path to open from the command line: of the arguments after the program
 // name, the first that does not begin with "-"; absent when there is none.
 std::optional<QString> command_line_path(const QStringList& arguments);
+
+// Keeps the splash up until `minimum_ms` have passed on `clock`, handling the
+// events meanwhile in steps of 50 ms. Returns false as soon as `window` has
+// been closed (Ctrl+Q during the splash): the program must then end rather
+// than enter the event loop with no window left to close.
+bool hold_splash(const QElapsedTimer& clock, qint64 minimum_ms, const QWidget& window);
 
 }  // namespace trevanox

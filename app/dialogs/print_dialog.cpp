@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dialogs/length_field.h"
 #include "ui_text.h"
 
 namespace trevanox {
@@ -86,11 +87,8 @@ PrintDialog::PrintDialog(const PrintOptions& initial, JobFunction make_job, QWid
     _orientation->addItem(QStringLiteral("Querformat"));
     _orientation->setCurrentIndex(initial.layout.orientation == PageOrientation::Landscape ? 1 : 0);
     form->addRow(QStringLiteral("Ausrichtung:"), _orientation);
-    _overlap = new QSpinBox(settings);
-    _overlap->setLocale(QLocale::c());
-    _overlap->setRange(0, 50);
-    _overlap->setSuffix(QStringLiteral(" mm"));
-    _overlap->setValue(static_cast<int>(std::lround(initial.layout.overlap_mm)));
+    _overlap = new LengthField(1, 0.0, 50.0, QStringLiteral(" mm"), settings);
+    _overlap->setValue(initial.layout.overlap_mm);
     form->addRow(QStringLiteral("Überlappung:"), _overlap);
     _drawing = new QCheckBox(QStringLiteral("Zeichnung mitdrucken"), settings);
     _drawing->setChecked(initial.with_drawing);
@@ -120,7 +118,7 @@ PrintDialog::PrintDialog(const PrintOptions& initial, JobFunction make_job, QWid
 
     const auto changed = [this] { _update_plan(); };
     connect(_scale, &QSpinBox::valueChanged, this, changed);
-    connect(_overlap, &QSpinBox::valueChanged, this, changed);
+    connect(_overlap, &QDoubleSpinBox::valueChanged, this, changed);
     connect(_paper, &QComboBox::currentIndexChanged, this, changed);
     connect(_orientation, &QComboBox::currentIndexChanged, this, changed);
     connect(_drawing, &QCheckBox::toggled, this, changed);

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -53,7 +54,7 @@ public:
     QSpinBox* scale_field() const { return _scale; }
     QComboBox* paper_box() const { return _paper; }
     QComboBox* orientation_box() const { return _orientation; }
-    QSpinBox* overlap_field() const { return _overlap; }
+    QDoubleSpinBox* overlap_field() const { return _overlap; }
     QCheckBox* drawing_box() const { return _drawing; }
     QCheckBox* measurements_box() const { return _measurements; }
     QLabel* summary_label() const { return _summary; }
@@ -68,7 +69,7 @@ private:
     QSpinBox* _scale = nullptr;
     QComboBox* _paper = nullptr;
     QComboBox* _orientation = nullptr;
-    QSpinBox* _overlap = nullptr;
+    QDoubleSpinBox* _overlap = nullptr;
     QCheckBox* _drawing = nullptr;
     QCheckBox* _measurements = nullptr;
     QLabel* _summary = nullptr;

@@ -1,6 +1,7 @@
 #include "dialogs/reference_dialog.h"
 
 #include "core/project.h"
+#include "dialogs/length_field.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -8,7 +9,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -18,12 +18,7 @@ namespace {
 
 QDoubleSpinBox* make_length_field(double initial, QWidget* parent)
 {
-    auto* field = new QDoubleSpinBox(parent);
-    // The same '.' separator in every locale, as everywhere else the program shows numbers.
-    field->setLocale(QLocale::c());
-    field->setDecimals(2);
-    field->setRange(0.01, 999.99);
-    field->setSuffix(QStringLiteral(" m"));
+    auto* field = new LengthField(2, 0.01, 999.99, QStringLiteral(" m"), parent);
     field->setValue(initial > 0.0 ? initial : 1.0);
     return field;
 }

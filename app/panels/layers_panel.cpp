@@ -236,7 +236,7 @@ void LayersPanel::_delete_layer()
         return;
     const QString text = QString("Ebene \"%1\" und alle ihre Elemente löschen?").arg(to_qt(layer->name));
     const auto answer = _dialogs().show_box(BoxKind::Question, this, "Ebene löschen", text,
-                                            QMessageBox::Yes | QMessageBox::No);
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     _layers.erase(std::find(_layers.begin(), _layers.end(), layer));

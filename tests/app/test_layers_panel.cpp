@@ -333,6 +333,7 @@ TEST_F(LayersPanelTest, DeletingTheActiveLayerActivatesTheFirstRemaining)
     EXPECT_EQ(host.boxes[0].title, "Ebene löschen");
     EXPECT_EQ(host.boxes[0].text, "Ebene \"Fassade\" und alle ihre Elemente löschen?");
     EXPECT_EQ(host.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(host.boxes[0].default_button, QMessageBox::No);  // Enter keeps the layer
     ASSERT_EQ(panel.layers().size(), 2u);
     EXPECT_EQ(panel.layers()[0]->id, "id-b");
     EXPECT_EQ(panel.get_active_layer_id(), "id-b");

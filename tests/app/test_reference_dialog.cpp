@@ -124,3 +124,49 @@ TEST(ReferenceDialog, ShowsAndReadsPointDecimalsInAGermanLocale)
     }
     QLocale::setDefault(before);
 }
+
+TEST(ReferenceDialog, LengthFieldsTakeCommaOrPointAndRefuseTheRest)
+{
+    struct TypingCase {
+        const char* typed;
+        double want_value;  // the field's value after typing over 2.50
+        const char* want_text;  // what the field shows after leaving it
+    };
+    const TypingCase cases[] = {
+        {"14,50", 14.5, "14.50 m"},
+        {"14.5", 14.5, "14.50 m"},
+        {",75", 0.75, "0.75 m"},
+        {"7", 7.0, "7.00 m"},
+        // Refused keystrokes: the letter, a second separator, a third place.
+        {"1x2", 12.0, "12.00 m"},
+        {"3,5,1", 3.51, "3.51 m"},
+        {"1,234", 1.23, "1.23 m"},
+        // Beyond the range: the digit that would exceed it is refused.
+        {"9999", 999.0, "999.00 m"},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ReferenceDialog dialog(2.5, 0.0, "isotropic");
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.length_field()->selectAll();
+        QTest::keyClicks(dialog.length_field(), c.typed);
+        EXPECT_DOUBLE_EQ(dialog.value(), c.want_value);
+        dialog.isotropic_button()->setFocus();  // leave the field
+        EXPECT_EQ(dialog.length_field()->text(), QString(c.want_text));
+    }
+}
+
+TEST(ReferenceDialog, UnfinishedEntryFallsBackToTheLastValue)
+{
+    ReferenceDialog dialog(2.5, 0.0, "isotropic");
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.length_field()->selectAll();
+    QTest::keyClicks(dialog.length_field(), "0,0");  // below the minimum, not yet a length
+    EXPECT_DOUBLE_EQ(dialog.value(), 2.5);
+    dialog.isotropic_button()->setFocus();
+    EXPECT_EQ(dialog.length_field()->text(), "2.50 m");
+}

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "startup.h"
@@ -66,4 +68,19 @@ TEST(Startup, InstalledProgramFindsShareTrevanoxAndTheBuildFolderItself)
     EXPECT_EQ(data_dir_for(root.filePath("build")), root.filePath("build"));
     ASSERT_TRUE(root.mkpath("share/trevanox/icons"));
     EXPECT_EQ(data_dir_for(root.filePath("bin")), root.filePath("share/trevanox"));
+}
+
+TEST(Startup, ClosingTheWindowDuringTheSplashEndsTheWaitAtOnce)
+{
+    QWidget window;
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(hold_splash(clock, 100, window));  // kept open: the splash time runs out
+
+    QTimer::singleShot(0, &window, &QWidget::close);  // Ctrl+Q while the splash shows
+    clock.restart();
+    EXPECT_FALSE(hold_splash(clock, 10000, window));
+    EXPECT_LT(clock.elapsed(), 10000);  // it stopped waiting at the close, not at the end
+    EXPECT_FALSE(window.isVisible());
 }

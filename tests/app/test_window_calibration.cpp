@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 
 #include "dialogs/measurement_dialog.h"
 #include "dialogs/reference_dialog.h"
@@ -171,6 +172,33 @@ TEST_F(WindowCalibration, NewCalibrationKeepsMeasurementsDragRecomputesEscapeRes
     EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 1.0);
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(500.0, 500.0));
     EXPECT_EQ(status(), QStringLiteral("Referenzanpassung abgebrochen."));
+}
+
+TEST_F(WindowCalibration, AReferenceDragCutShortByAModeChangePutsThePointBack)
+{
+    calibrate(2.0, 100, 100, 600, 100);  // 250 px/m
+    measure(100, 200, 350, 200, QStringLiteral("Breite"));
+    // Leaving by the tool bar, by a right click, or by starting the adjustment anew.
+    const std::function<void()> cut_short[] = {
+        [&] { window->act_draw_line->trigger(); },
+        [&] { window->_on_rectified_right_click(10, 10); },
+        [&] { window->act_adjust_reference->trigger(); },
+    };
+    for (const auto& leave : cut_short) {
+        window->project->is_modified = false;
+        window->act_adjust_reference->trigger();
+        press_image(window->rectified_viewport, 600, 100);
+        move_image(window->rectified_viewport, 350, 100, Qt::LeftButton);
+        leave();
+        release_image(window->rectified_viewport, 350, 100);
+        const Project& p = *window->project;
+        EXPECT_EQ(double(p.reference_points[1].x), 600.0);
+        EXPECT_TRUE(p.reference_points[1].x.is_integer());
+        EXPECT_DOUBLE_EQ(p.pixels_per_meter, 250.0);
+        EXPECT_DOUBLE_EQ(p.measurements[0].dist_m, 1.0);
+        EXPECT_FALSE(p.is_modified);
+        key(Qt::Key_Escape);
+    }
 }
 
 TEST_F(WindowCalibration, ZeroLengthFromAFileNeverGivesAnInfiniteScale)

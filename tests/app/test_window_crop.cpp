@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "core/elements.h"
 #include "core/rectification.h"
@@ -156,7 +157,7 @@ TEST_F(WindowCrop, TooSmallKeepsTheCornersAndALaterClickMovesTheSecond)
               std::vector<double>({100, 50, 150, 210}));
 }
 
-TEST_F(WindowCrop, ApplyingClearsBothCalibrationsAndCarriesMeasurements)
+TEST_F(WindowCrop, ApplyingCarriesCalibrationMeasurementsAndDrawing)
 {
     dialogs->dialog_answers.push_back([](QDialog& dialog) {
         fill_reference_dialog(dialog, 2.0, 1.5, QStringLiteral("anisotropic"));
@@ -170,62 +171,45 @@ TEST_F(WindowCrop, ApplyingClearsBothCalibrationsAndCarriesMeasurements)
     ASSERT_TRUE(window->project->is_anisotropic());
     measure(150, 120, 350, 120);
     const Measurement before = window->project->measurements[0];
+    const auto line = draw_line(60, 70, 200, 300);
     ASSERT_EQ(grid(window->rectified_viewport), std::make_pair(200.0, 200.0));
 
     crop(50, 60, 600, 500);
+    EXPECT_TRUE(dialogs->boxes.empty());  // nothing to confirm: nothing is lost
     const Project& p = *window->project;
-    EXPECT_TRUE(p.reference_points.empty());
-    EXPECT_TRUE(p.reference_points_v.empty());
-    EXPECT_EQ(p.pixels_per_meter, 0.0);
-    EXPECT_EQ(p.pixels_per_meter_v, 0.0);
-    EXPECT_EQ(p.calibration_mode, "isotropic");
-    EXPECT_EQ(p.reference_length_m, 2.0);
-    EXPECT_EQ(p.reference_length_m_v, 1.5);
-    EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(0.0, 0.0));
-    EXPECT_FALSE(window->act_measure->isEnabled());
+    ASSERT_TRUE(p.is_cropped());
+    // A crop is a translation: the scale stays, every point moves by the offset.
+    EXPECT_EQ(p.calibration_mode, "anisotropic");
+    EXPECT_EQ(p.pixels_per_meter, 200.0);
+    EXPECT_EQ(p.pixels_per_meter_v, 200.0);
+    EXPECT_TRUE(same_points(p.reference_points, {{50, 40}, {450, 40}}));
+    EXPECT_TRUE(same_points(p.reference_points_v, {{50, 40}, {50, 340}}));
+    EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(200.0, 200.0));
+    EXPECT_TRUE(window->act_measure->isEnabled());
 
-    // The measurement stays on its spot of the facade, now counted from the cut's corner.
     ASSERT_EQ(p.measurements.size(), 1u);
     const Measurement& m = p.measurements[0];
-    EXPECT_EQ(double(m.points[0].x), 100.0);
-    EXPECT_EQ(double(m.points[0].y), 60.0);
+    EXPECT_TRUE(same_points(m.points, {{100, 60}, {300, 60}}));
     EXPECT_TRUE(m.points[0].x.is_integer());
-    EXPECT_EQ(double(m.points[1].x), 300.0);
     EXPECT_EQ(m.dist_px, before.dist_px);
     EXPECT_EQ(m.dist_m, before.dist_m);
+
+    ASSERT_EQ(p.drawing.elements.size(), 1u);
+    EXPECT_EQ(std::vector<double>({line->x1, line->y1, line->x2, line->y2}), std::vector<double>({10, 10, 150, 240}));
+    EXPECT_TRUE(line->x1.is_integer());
+    EXPECT_EQ(window->rectified_viewport->drawing_elements().size(), 1u);
 }
 
-TEST_F(WindowCrop, StartingWithElementsAsksFirst)
-{
-    draw_line(10, 10, 100, 100);
-    window->act_crop->trigger();  // no answer scripted: the box is cancelled
-    ASSERT_EQ(dialogs->boxes.size(), 1u);
-    EXPECT_EQ(dialogs->boxes[0].kind, BoxKind::Question);
-    EXPECT_EQ(dialogs->boxes[0].title, QStringLiteral("Zuschneiden"));
-    EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("Beim Zuschneiden werden alle Zeichnungselemente gelöscht,\nda "
-                                                     "sich das Koordinatensystem ändert.\n\nFortfahren?"));
-    EXPECT_EQ(dialogs->boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    dialogs->box_answers.push_back(QMessageBox::No);
-    window->act_crop->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("draw_line"));
-    EXPECT_EQ(window->project->drawing.elements.size(), 1u);
-
-    dialogs->box_answers.push_back(QMessageBox::Yes);
-    window->act_crop->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("crop"));
-    EXPECT_TRUE(window->project->drawing.elements.empty());
-    EXPECT_TRUE(window->rectified_viewport->drawing_elements().empty());
-    EXPECT_EQ(window->project->drawing.layers.size(), 3u);
-}
-
-TEST_F(WindowCrop, StartingOnACroppedProjectShowsTheFullImageAndCarriesWorkBack)
+TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack)
 {
     crop(100, 50, 500, 400);
     calibrate(2.0, 10, 20, 210, 20);  // on the cut
     measure(0, 0, 100, 0);
+    const auto line = draw_line(10, 10, 100, 100);
     window->project->is_modified = false;
 
     window->act_crop->trigger();
+    EXPECT_TRUE(dialogs->boxes.empty());
     const Project& p = *window->project;
     EXPECT_EQ(window->mode, QStringLiteral("crop"));
     EXPECT_FALSE(p.is_cropped());
@@ -233,19 +217,41 @@ TEST_F(WindowCrop, StartingOnACroppedProjectShowsTheFullImageAndCarriesWorkBack)
     EXPECT_EQ(shown_size(), QSize(799, 598));
     EXPECT_FALSE(p.is_modified);
     EXPECT_EQ(window->properties_panel->rectified_label()->text(), QStringLiteral("799 × 598 px"));
-    // Reference points and measurements move by the old crop offset: same spot, same scale.
-    EXPECT_EQ(double(p.reference_points[0].x), 110.0);
-    EXPECT_EQ(double(p.reference_points[0].y), 70.0);
+    // The work is shown on the full image: moved by the old crop offset, same scale.
+    EXPECT_TRUE(same_points(p.reference_points, {{110, 70}, {310, 70}}));
     EXPECT_EQ(p.pixels_per_meter, 100.0);
-    EXPECT_EQ(double(p.measurements[0].points[1].x), 200.0);
-    EXPECT_EQ(double(p.measurements[0].points[1].y), 50.0);
+    EXPECT_TRUE(same_points(p.measurements[0].points, {{100, 50}, {200, 50}}));
     EXPECT_EQ(p.measurements[0].dist_m, 1.0);
+    EXPECT_EQ(std::vector<double>({line->x1, line->y1}), std::vector<double>({110, 60}));
 
+    // Escape (also after a second C) puts the earlier cut back with the work on it.
+    window->act_crop->trigger();
     key(Qt::Key_Escape);
     EXPECT_EQ(window->mode, QStringLiteral("idle"));
     EXPECT_EQ(status(), QStringLiteral("Abgebrochen."));
-    EXPECT_FALSE(p.is_cropped());
-    EXPECT_EQ(shown_size(), QSize(799, 598));
+    ASSERT_TRUE(p.crop_rect.has_value());
+    EXPECT_EQ(std::vector<double>(p.crop_rect->begin(), p.crop_rect->end()), std::vector<double>({100, 50, 500, 400}));
+    EXPECT_EQ(shown_size(), QSize(400, 350));
+    EXPECT_EQ(window->properties_panel->rectified_label()->text(), QStringLiteral("400 × 350 px (Crop)"));
+    EXPECT_TRUE(same_points(p.reference_points, {{10, 20}, {210, 20}}));
+    EXPECT_TRUE(p.reference_points[0].x.is_integer());
+    EXPECT_TRUE(same_points(p.measurements[0].points, {{0, 0}, {100, 0}}));
+    EXPECT_EQ(std::vector<double>({line->x1, line->y1}), std::vector<double>({10, 10}));
+    EXPECT_TRUE(line->x1.is_integer());
+    EXPECT_FALSE(p.is_modified);
+
+    // Any other way out of the crop mode does the same.
+    window->act_crop->trigger();
+    window->act_draw_rect->trigger();
+    EXPECT_EQ(window->mode, QStringLiteral("draw_rect"));
+    EXPECT_TRUE(p.is_cropped());
+    EXPECT_TRUE(same_points(p.reference_points, {{10, 20}, {210, 20}}));
+
+    // A save while picking writes the project as it stands: with its cut.
+    window->act_crop->trigger();
+    ASSERT_TRUE(window->save_project());
+    EXPECT_TRUE(p.is_cropped());
+    EXPECT_EQ(cv::imread(window->output_path->toStdString()).size(), cv::Size(400, 350));
 }
 
 TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)

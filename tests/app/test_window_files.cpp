@@ -2,6 +2,7 @@
 // drops and the failures that must not pass for success.
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
@@ -190,27 +191,67 @@ TEST_F(WindowFiles, FailedSavesAreReportedAndKeepTheWork)
     EXPECT_EQ(f.readAll(), good);
 }
 
-TEST_F(WindowFiles, SaveAsTakesDialogValuesAndLeavesRecentListForTheNextSave)
+TEST_F(WindowFiles, SaveAsTakesDialogValuesAddsPngAndEntersTheRecentList)
 {
     open_and_rectify();
     window->_clear_recent_files();
-    const QString target = dir.filePath("facade.png");
     dialogs->dialog_answers.push_back([&](QDialog& dialog) {
-        fill_export_dialog(dialog, target, 160, true);
+        fill_export_dialog(dialog, dir.filePath("facade"), 160, true);  // typed without ".png"
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(window->save_project_as());
+    const QString target = dir.filePath("facade.png");
     EXPECT_EQ(window->output_path, target);
+    EXPECT_EQ(status(), QStringLiteral("Gespeichert: %1").arg(target));
     EXPECT_EQ(window->project->model_scale, 160);
     EXPECT_TRUE(window->project->export_dxf);
+    EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("facade.json")));
-    EXPECT_TRUE(window->_get_recent_files().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("facade.dxf")));  // DXF only for a calibrated project
-    EXPECT_TRUE(window->save_project());
     EXPECT_EQ(window->_get_recent_files(), QStringList{QFileInfo(dir.filePath("facade.json")).canonicalFilePath()});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("facade.dxf")));  // DXF only for a calibrated project
     calibrate(2.0, 100, 100, 600, 100);
     EXPECT_TRUE(window->save_project());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("facade.dxf")));
+}
+
+TEST_F(WindowFiles, FailedOrEmptySaveAsChangesNothing)
+{
+    open_and_rectify();
+    const QString before = *window->output_path;
+    ASSERT_TRUE(window->project->is_modified);
+    const struct {
+        QString typed;
+        BoxKind kind;
+        QString text_start;
+    } cases[] = {
+        {dir.filePath("house.png/sub/out.png"), BoxKind::Critical, QStringLiteral("Projekt konnte nicht gespeichert werden:\n")},
+        {QString(), BoxKind::Warning, QStringLiteral("Kein Ausgabepfad angegeben.")},
+        {QStringLiteral("   "), BoxKind::Warning, QStringLiteral("Kein Ausgabepfad angegeben.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs->boxes.clear();
+        dialogs->dialog_answers.push_back([&](QDialog& dialog) {
+            fill_export_dialog(dialog, c.typed, 160, true);
+            return int(QDialog::Accepted);
+        });
+        EXPECT_FALSE(window->save_project_as());
+        ASSERT_EQ(dialogs->boxes.size(), 1u);
+        EXPECT_EQ(dialogs->boxes[0].kind, c.kind);
+        EXPECT_TRUE(dialogs->boxes[0].text.startsWith(c.text_start));
+        EXPECT_EQ(window->output_path, before);
+        EXPECT_EQ(window->project->model_scale, 0);
+        EXPECT_FALSE(window->project->export_dxf);
+        EXPECT_TRUE(window->project->is_modified);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox v1.1 – house_rectified.png *"));
+    }
+    // Closing still asks, and the plain Save still writes where it did before.
+    QCloseEvent close;
+    QApplication::sendEvent(window.get(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_EQ(dialogs->boxes.back().title, QStringLiteral("Ungespeicherte Änderungen"));
+    EXPECT_TRUE(window->save_project());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("house_rectified.json")));
 }
 
 TEST_F(WindowFiles, MalformedProjectFilesGiveAReadableErrorBox)

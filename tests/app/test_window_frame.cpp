@@ -4,11 +4,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QDialog>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 
+#include "panels/layers_panel.h"
 #include "support/window_fixture.h"
 
 using namespace trevanox;
@@ -124,7 +127,7 @@ TEST_F(WindowFrame, CloseWithSaveClosesOnlyAfterASuccessfulSave)
     EXPECT_TRUE(window->project->is_modified);
 }
 
-TEST_F(WindowFrame, ArrowKeysReachTheSelectedElementFromAnyWidget)
+TEST_F(WindowFrame, ArrowKeysMoveTheSelectedElementOnlyFromAView)
 {
     open_and_rectify();
     auto line = std::make_shared<LineElement>();
@@ -133,16 +136,55 @@ TEST_F(WindowFrame, ArrowKeysReachTheSelectedElementFromAnyWidget)
     window->project->drawing.add_element(line);
     window->_selected_element_id = line->id;
     ASSERT_EQ(window->mode, QStringLiteral("select"));
+    window->project->is_modified = false;
 
-    QLineEdit edit;
+    // The name field of an open dialog keeps its arrow keys.
+    QDialog dialog(window.get());
+    QLineEdit edit(&dialog);
     edit.setText(QStringLiteral("abc"));
-    edit.show();
+    dialog.setModal(true);
+    dialog.show();
     edit.setFocus();
     edit.setCursorPosition(3);
-    QTest::keyClick(&edit, Qt::Key_Left);
-    EXPECT_EQ(edit.cursorPosition(), 3);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&edit, Qt::Key_Left);
+    EXPECT_EQ(edit.cursorPosition(), 0);
+    // Even a key that reaches a view while the dialog is open does not move it.
+    QTest::keyClick(window->rectified_viewport, Qt::Key_Left);
+    dialog.close();
+
+    // So do the window's own panels.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* tree = window->layers_panel->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(std::vector<double>({line->x1, line->y1}), std::vector<double>({10, 10}));
+    EXPECT_FALSE(window->project->is_modified);
+
+    // Typed into a view with the focus, they move the element by whole pixels.
+    window->rectified_viewport->setFocus();
+    QTest::keyClick(window->rectified_viewport, Qt::Key_Left);
     EXPECT_EQ(double(line->x1), 9.0);
     EXPECT_TRUE(line->x1.is_integer());
-    QTest::keyClick(&edit, Qt::Key_Up, Qt::ShiftModifier);
+    window->source_viewport->setFocus();
+    QTest::keyClick(window->source_viewport, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(double(line->y1), 0.0);
+    EXPECT_TRUE(window->project->is_modified);
+}
+
+TEST_F(WindowFrame, CloseWithSaveButNothingToSaveSaysWhyAndCloses)
+{
+    open_photo();
+    window->project->is_modified = true;  // e.g. after a full reset
+    dialogs->box_answers.push_back(QMessageBox::Save);
+    QCloseEvent event;
+    QApplication::sendEvent(window.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    ASSERT_EQ(dialogs->boxes.size(), 2u);
+    EXPECT_EQ(dialogs->boxes[1].kind, BoxKind::Information);
+    EXPECT_EQ(dialogs->boxes[1].title, QStringLiteral("Nichts zu speichern"));
+    EXPECT_EQ(dialogs->file_dialogs_run, 0);
+    EXPECT_TRUE(dialogs->dialogs_run.empty());
 }

@@ -165,7 +165,7 @@ TEST_F(WindowModes, ReturnNeedsEnoughPoints)
     EXPECT_TRUE(window->project->drawing.elements.empty());
 }
 
-TEST_F(WindowModes, FullResetKeepsLengthScaleDxfAndModifiedFlag)
+TEST_F(WindowModes, FullResetAsksFirstKeepsLengthScaleDxfAndMarksModified)
 {
     open_and_rectify();
     calibrate(2.5, 100, 100, 300, 100);
@@ -174,13 +174,31 @@ TEST_F(WindowModes, FullResetKeepsLengthScaleDxfAndModifiedFlag)
     window->project->is_modified = false;
     const std::string first_layer = window->project->drawing.layers.front()->id;
 
+    // The question defaults to "Nein"; any answer but "Ja" keeps everything.
+    for (const auto answer : {QMessageBox::No, QMessageBox::Cancel}) {
+        dialogs->box_answers.push_back(answer);
+        window->activateWindow();
+        key(Qt::Key_R, Qt::ControlModifier);
+        ASSERT_EQ(dialogs->boxes.size(), answer == QMessageBox::No ? 1u : 2u);
+        const BoxCall& box = dialogs->boxes.back();
+        EXPECT_EQ(box.kind, BoxKind::Question);
+        EXPECT_EQ(box.title, QStringLiteral("Komplett-Reset"));
+        EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.default_button, QMessageBox::No);
+        EXPECT_TRUE(window->project->is_calibrated());
+        EXPECT_EQ(window->project->corners.size(), 4u);
+        EXPECT_FALSE(window->project->is_modified);
+    }
+
+    dialogs->box_answers.push_back(QMessageBox::Yes);
     window->act_reset->trigger();
     const Project& p = *window->project;
     EXPECT_EQ(window->mode, QStringLiteral("corners"));
     EXPECT_EQ(p.reference_length_m, 2.5);
     EXPECT_EQ(p.model_scale, 87);
     EXPECT_TRUE(p.export_dxf);
-    EXPECT_FALSE(p.is_modified);
+    EXPECT_TRUE(p.is_modified);  // the files on disk still hold what was discarded
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
     EXPECT_FALSE(p.is_calibrated());
     EXPECT_TRUE(p.corners.empty());
     EXPECT_TRUE(p.rectified_full.empty());
@@ -188,6 +206,17 @@ TEST_F(WindowModes, FullResetKeepsLengthScaleDxfAndModifiedFlag)
     EXPECT_NE(p.drawing.layers.front()->id, first_layer);
     EXPECT_EQ(window->output_path, dir.filePath(QStringLiteral("house_rectified.png")));
     EXPECT_FALSE(window->draw_toolbar->isEnabled());
+    EXPECT_EQ(status(), QStringLiteral("Reset. Klicke 4 Referenzpunkte."));
+}
+
+TEST_F(WindowModes, FullResetWithoutWorkNeitherAsksNorMarksModified)
+{
+    open_photo();
+    click_image(window->source_viewport, 100, 100);  // one pending corner is no work
+    window->act_reset->trigger();
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_FALSE(window->project->is_modified);
     EXPECT_EQ(status(), QStringLiteral("Reset. Klicke 4 Referenzpunkte."));
 }
 

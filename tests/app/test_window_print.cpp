@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <algorithm>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -103,6 +104,7 @@ TEST_F(PrintTest, DialogShowsThePagesAndRefusesTooManyOfThem)
     QString summary;
     bool pdf_enabled_at_real_size = true;
     int pages_at_20 = 0;
+    double overlap = 0.0;
     dialogs->dialog_answers.push_back([&](QDialog& dialog) {
         auto& d = dynamic_cast<PrintDialog&>(dialog);
         d.scale_field()->setValue(1);  // 8.7 m at real size
@@ -110,9 +112,13 @@ TEST_F(PrintTest, DialogShowsThePagesAndRefusesTooManyOfThem)
         d.scale_field()->setValue(20);  // 435 × 217.5 mm
         summary = d.summary_label()->text();
         pages_at_20 = d.job() ? static_cast<int>(d.job()->plan.tiles.size()) : 0;
+        d.overlap_field()->selectAll();
+        QTest::keyClicks(d.overlap_field(), "2,5");  // a decimal comma, as typed in German
+        overlap = d.options().layout.overlap_mm;
         return int(QDialog::Rejected);
     });
     window->act_print->trigger();
+    EXPECT_EQ(overlap, 2.5);
     EXPECT_FALSE(pdf_enabled_at_real_size);
     EXPECT_EQ(pages_at_20, 3);
     EXPECT_TRUE(summary.startsWith(QString::fromUtf8("3 Seite(n): 1 Zeile(n) × 3 Spalte(n). Vorlage 435.0 × 217.5 mm")))

@@ -5,9 +5,10 @@
 namespace trevanox::testing {
 
 QMessageBox::StandardButton ScriptedDialogHost::show_box(BoxKind kind, QWidget*, const QString& title,
-                                                         const QString& text, QMessageBox::StandardButtons buttons)
+                                                         const QString& text, QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton default_button)
 {
-    boxes.push_back({kind, title, text, buttons});
+    boxes.push_back({kind, title, text, buttons, default_button});
     if (kind == BoxKind::Question) {
         if (box_answers.empty())
             return QMessageBox::Cancel;

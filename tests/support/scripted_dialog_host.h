@@ -15,6 +15,7 @@ struct BoxCall {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
 };
 
 class ScriptedDialogHost : public DialogHost {
@@ -32,7 +33,8 @@ public:
     int file_dialogs_run = 0;
 
     QMessageBox::StandardButton show_box(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons) override;
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) override;
     int exec_dialog(QDialog& dialog) override;
     QString open_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override;
