@@ -123,7 +123,7 @@ void ImageViewport::_paint_lines(QPainter& painter)
 {
     const QFont label_font(_default_font_family, 10, QFont::Normal);
     for (const OverlayLine& line : _lines) {
-        painter.setPen(QPen(line.color, line.width));
+        painter.setPen(QPen(line.color, line.width, line.dashed ? Qt::DashLine : Qt::SolidLine));
         const QPointF p1 = img_to_widget(line.x1, line.y1);
         const QPointF p2 = img_to_widget(line.x2, line.y2);
         painter.drawLine(p1, p2);

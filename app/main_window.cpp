@@ -169,6 +169,7 @@ void MainWindow::_load_new_image(const QString& path)
     rectified_viewport->set_image(cv::Mat());
     rectified_viewport->set_grid(0, 0);
 
+    _find_lens_profile();
     mode = MODE_CORNERS;
     _temp_points.clear();
     _set_highlight_for_mode();

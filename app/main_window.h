@@ -13,10 +13,12 @@
 #include <optional>
 #include <utility>
 
+#include "core/lens_profiles.h"
 #include "core/number.h"
 #include "core/project.h"
 #include "core/work_carry.h"
 #include "dialog_host.h"
+#include "overlays.h"
 
 class QAction;
 class QActionGroup;
@@ -53,6 +55,7 @@ public:
     static constexpr const char* MODE_DRAW_PATH_PRESET = "draw_path_preset";
     static constexpr const char* MODE_ADJUST_CORNERS = "adjust_corners";
     static constexpr const char* MODE_ADJUST_REFERENCE = "adjust_reference";
+    static constexpr const char* MODE_LENS_LINES = "lens_lines";
 
     // Colours of the annotations.
     static const std::array<QColor, 4> COLORS_CORNERS;
@@ -143,6 +146,9 @@ public:
     QAction* act_known_size = nullptr;
     QAction* act_measure = nullptr;
     QAction* act_grid = nullptr;
+    QAction* act_straighten_lines = nullptr;
+    QAction* act_lens_profile = nullptr;
+    QAction* act_remove_lens_correction = nullptr;
     QAction* act_about = nullptr;
     QMenu* recent_menu = nullptr;
     QToolButton* recent_tool_btn = nullptr;
@@ -206,6 +212,23 @@ public:
     void _drop_corner(int x, int y);
     void _re_rectify_with_preservation();
     void _restore_backup_corners(const QString& warning);
+
+    // Lens correction: lines that are straight in reality, lens profiles.
+    std::vector<PointList> _lens_lines;        // finished lines of the straightening mode, source view pixels
+    std::optional<LensProfile> _lens_profile;  // the photograph's profile, when the lens database knows it
+    void _setup_lens_menu(QMenu* tools_menu);
+    void _update_lens_actions();
+    void _find_lens_profile();
+    void _show_source_photo();
+    void _start_lens_lines();
+    void _add_lens_point(int x, int y);
+    void _confirm_lens_lines();
+    void _undo_lens_point();
+    void _leave_lens_mode(const QString& message);
+    void _apply_lens_profile();
+    void _remove_lens_correction();
+    bool _switch_lens_correction(std::optional<LensCorrection> next);
+    void _append_lens_overlays(std::vector<OverlayPoint>& points, std::vector<OverlayLine>& lines) const;
 
     // Calibration.
     double _calc_distance_m(const Point& p1, const Point& p2) const;

@@ -6,6 +6,7 @@
 
 #include "core/rectification.h"
 #include "core/work_carry.h"
+#include "core/lens_correction.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
@@ -137,7 +138,7 @@ void MainWindow::_start_adjust_corners()
         return;
     }
     if (project->rectified_full.empty() || !project->transform_matrix) {
-        auto result = rectify_full_image(project->source_image, project->corners, project->aspect_options());
+        auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
         if (!result) {
             dialogs_->warning(this, QStringLiteral("Warnung"),
                               QStringLiteral("Entzerrung konnte nicht berechnet werden."));
@@ -226,7 +227,7 @@ void MainWindow::_re_rectify_with_preservation()
         return;
     }
     const cv::Matx33d m_old = *project->transform_matrix;
-    auto result = rectify_full_image(project->source_image, project->corners, project->aspect_options());
+    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
     if (!result) {
         _restore_backup_corners(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt."));
         return;

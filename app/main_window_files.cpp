@@ -11,7 +11,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "core/rectification.h"
+#include "core/lens_correction.h"
 #include "dialogs/export_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"
@@ -76,7 +76,8 @@ bool MainWindow::_load_project(const QString& json_path)
     if (!project->source_image.empty() && project->corners.size() == 4)
         _rebuild_loaded_homography();
 
-    source_viewport->set_image(project->source_image);
+    _find_lens_profile();
+    _show_source_photo();
     _update_source_overlays();
     rectified_viewport->set_image(project->active_image());
 
@@ -116,7 +117,7 @@ bool MainWindow::_load_project(const QString& json_path)
 void MainWindow::_rebuild_loaded_homography()
 {
     AspectOptions options = project->aspect_options();
-    const cv::Size photo = project->source_image.size();
+    const cv::Size photo = working_size(project->source_image.size(), project->lens_correction);
     // An uncropped image shows which estimate made it: its canvas size.
     if (!project->is_cropped() && !project->rectified_full.empty()) {
         if (const auto method = method_for_canvas(photo, project->corners, project->rectified_full.size(), options)) {

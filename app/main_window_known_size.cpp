@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/lens_correction.h"
 #include "core/rectification.h"
 #include "dialogs/known_size_dialog.h"
 #include "image_viewport.h"
@@ -56,7 +57,7 @@ bool MainWindow::_rectify_with_known_size()
             _backup_corners = backup;
         return project->aspect_estimate && project->aspect_estimate->source == AspectSource::Known;
     }
-    auto result = rectify_full_image(project->source_image, project->corners, project->aspect_options());
+    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
     if (!result) {
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
         return false;

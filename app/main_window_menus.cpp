@@ -72,6 +72,7 @@ void MainWindow::_setup_menu()
     act_grid->setCheckable(true);
     act_grid->setChecked(true);
     connect(act_grid, &QAction::toggled, this, &MainWindow::_toggle_grid);
+    _setup_lens_menu(tools_menu);
 
     QMenu* help_menu = bar->addMenu(QStringLiteral("&Hilfe"));
     act_about = help_menu->addAction(QStringLiteral("Ü&ber Trevanox..."), this, &MainWindow::_show_about);
@@ -152,6 +153,7 @@ void MainWindow::_update_ui()
     act_known_size->setEnabled(four_corners && has_source);
     act_adjust_reference->setEnabled(calibrated);
 
+    _update_lens_actions();
     _update_drawing_toolbar_state();
     _update_mode_label();
     _refresh_panels();

@@ -32,6 +32,7 @@ QString mode_indicator_label(const QString& mode)
         {MainWindow::MODE_DRAW_PATH_PRESET, "Form"},
         {MainWindow::MODE_ADJUST_CORNERS, "Ecken anpassen"},
         {MainWindow::MODE_ADJUST_REFERENCE, "Referenz anpassen"},
+        {MainWindow::MODE_LENS_LINES, "Linien begradigen"},
     };
     for (const auto& [id, label] : labels)
         if (mode == QLatin1String(id))
@@ -75,6 +76,7 @@ void MainWindow::_set_highlight_for_mode()
 
 void MainWindow::_set_mode(const QString& new_mode, const QString& message)
 {
+    const bool left_lens_lines = mode == MODE_LENS_LINES && new_mode != MODE_LENS_LINES;
     if (mode == MODE_CROP && new_mode != MODE_CROP)
         _restore_crop_before_start();
     _put_back_dragged_reference_point();
@@ -89,6 +91,10 @@ void MainWindow::_set_mode(const QString& new_mode, const QString& message)
         _update_source_overlays();
     }
     _dragging_corner.reset();
+    if (left_lens_lines) {
+        _lens_lines.clear();
+        _update_source_overlays();
+    }
     rectified_viewport->set_rubber_band(std::nullopt);
     _set_highlight_for_mode();
     _update_mode_label();
@@ -118,6 +124,8 @@ void MainWindow::_cancel_mode()
 {
     if (mode == MODE_ADJUST_REFERENCE) {
         _cancel_adjust_reference();
+    } else if (mode == MODE_LENS_LINES) {
+        _leave_lens_mode(QStringLiteral("Linien begradigen abgebrochen."));
     } else if (mode == MODE_ADJUST_CORNERS) {
         if (project && _backup_corners) {
             project->corners = *_backup_corners;
@@ -161,10 +169,16 @@ void MainWindow::_confirm_action()
         _save_measurement();
     else if (mode == MODE_DRAW_POLYGON && _temp_points.size() >= 3)
         _finish_polygon();
+    else if (mode == MODE_LENS_LINES)
+        _confirm_lens_lines();
 }
 
 void MainWindow::_undo()
 {
+    if (mode == MODE_LENS_LINES) {
+        _undo_lens_point();
+        return;
+    }
     if (_temp_points.empty())
         return;
     _temp_points.pop_back();
@@ -242,6 +256,8 @@ void MainWindow::_on_source_click(int x, int y)
         _grab_corner(x, y);
     else if (mode == MODE_CORNERS)
         _add_corner(x, y);
+    else if (mode == MODE_LENS_LINES)
+        _add_lens_point(x, y);
 }
 
 void MainWindow::_on_source_mouse_move(int x, int y)

@@ -3,6 +3,7 @@
 
 #include "aspect_text.h"
 #include "core/rectification.h"
+#include "core/lens_correction.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
@@ -27,7 +28,7 @@ void MainWindow::_perform_rectification()
     project->corners = _temp_points;
     project->known_size_m.reset();  // a new rectangle: its size is not known yet
     project->aspect_method.clear();
-    auto result = rectify_full_image(project->source_image, project->corners, project->aspect_options());
+    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
     if (!result) {
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
         _temp_points.clear();
@@ -75,6 +76,7 @@ void MainWindow::_update_source_overlays()
     if (corners.size() == 4)
         lines.push_back(OverlayLine{corners[3].x, corners[3].y, corners[0].x, corners[0].y, green, 2, {}});
 
+    _append_lens_overlays(points, lines);
     source_viewport->set_points(points);
     source_viewport->set_lines(lines);
 }

@@ -27,6 +27,7 @@ struct OverlayLine {
     QColor color;
     int width = 2;
     QString label;  // empty: no label
+    bool dashed = false;
 };
 
 // Outlined rectangle between two opposite corners (callers pass the top-left first).

@@ -17,7 +17,7 @@ trevanox_need_packages() {
 }
 
 TREVANOX_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libopencv-dev nlohmann-json3-dev
-    libgtest-dev libgmock-dev fonts-dejavu-core qt6-translations-l10n)
+    libgtest-dev libgmock-dev fonts-dejavu-core qt6-translations-l10n liblensfun-dev liblensfun-data-v1 libexiv2-dev)
 TREVANOX_TEST_PACKAGES=(python3 python3-ezdxf locales poppler-utils desktop-file-utils appstream librsvg2-bin)
 
 trevanox_configure_and_build() {

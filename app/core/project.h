@@ -14,6 +14,7 @@
 #include "core/aspect_estimate.h"
 #include "core/drawing_model.h"
 #include "core/json_values.h"
+#include "core/lens_model.h"
 #include "core/number.h"
 
 namespace trevanox {
@@ -69,6 +70,9 @@ public:
     cv::Mat rectified_full;      // empty when absent
     cv::Mat rectified_cropped;   // empty when absent
     PointList corners;           // source-image pixels, in click order
+    // The lens correction in force: corners are then in pixels of the
+    // corrected photograph, which the window derives from source_image.
+    std::optional<LensCorrection> lens_correction;
     std::optional<CropRect> crop_rect;
     double reference_length_m = 0.0;
     PointList reference_points;

@@ -186,6 +186,8 @@ Json Project::_project_dict(const std::string& image_path) const
     d["rectified_image_path"] = image_path;
     d["source_corners_original_px"] = to_json(corners);
     d["source_corners_ordered"] = ordered_corners_json(corners);
+    if (lens_correction)
+        d["lens_correction"] = lens_correction->to_dict();
     d["output_size_px"] = Json::array({w, h});
     if (!aspect_method.empty())
         d["aspect_method"] = aspect_method;
@@ -354,6 +356,11 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
                 throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");
             project.known_size_m = std::array<double, 2>{size.x, size.y};
+        }
+        if (const Json* v = find_member(data, "lens_correction")) {
+            project.lens_correction = LensCorrection::from_dict(*v);
+            if (!project.source_image.empty() && !project.lens_correction->prepare(project.source_image.size()))
+                throw FormatError("\"lens_correction\": die Objektivkorrektur passt nicht zum Quellbild");
         }
 
         if (const Json* v = find_member(data, "crop_rect_xywh")) {

@@ -1,0 +1,45 @@
+#pragma once
+// Lens profiles from a photograph's metadata: the EXIF tags name camera, lens
+// and focal length, and the lens database may hold that lens's measured
+// distortion. The profile is turned into the radial polynomial of
+// LensCorrection, so a project keeps working without the database.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+namespace trevanox {
+
+// What the EXIF tags say about the lens. Empty texts and 0 where a tag is missing.
+struct PhotoLensInfo {
+    std::string camera_maker;
+    std::string camera_model;
+    std::string lens_model;
+    double focal_mm = 0.0;
+};
+
+// Reads the EXIF tags of a photograph; absent for a file without EXIF data
+// or one that cannot be read.
+std::optional<PhotoLensInfo> read_lens_exif(const std::string& path);
+
+// A lens database entry for the photograph, as a distortion polynomial
+// (distorted radius = r_u (c0 + c1 r_u + ... + c4 r_u⁴), radii normalised to
+// the half-diagonal, about the photograph's centre).
+struct LensProfile {
+    std::string camera;  // as the database names them
+    std::string lens;
+    double focal_mm = 0.0;
+    std::array<double, 5> coefficients{1.0, 0.0, 0.0, 0.0, 0.0};
+};
+
+// The profile for this camera, lens and focal length on a photograph of this
+// size; absent when the database does not know them or has no distortion
+// data for the lens, or when the focal length is unknown.
+std::optional<LensProfile> find_lens_profile(const PhotoLensInfo& info, cv::Size image_size);
+
+// Both steps for a photograph file.
+std::optional<LensProfile> lens_profile_for_photo(const std::string& path, cv::Size image_size);
+
+}  // namespace trevanox
