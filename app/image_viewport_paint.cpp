@@ -72,7 +72,10 @@ void ImageViewport::paintEvent(QPaintEvent* event)
         _paint_empty(painter);
         return;
     }
-    _paint_image(painter, event->rect());
+    // Rectangle by rectangle: the bounding rectangle of a moved crosshair is
+    // the whole view.
+    for (const QRect& dirty : event->region())
+        _paint_image(painter, dirty);
     if (_show_grid && (_grid_spacing_h > 0.0 || _grid_spacing_v > 0.0))
         _paint_grid(painter);
     paint_drawing(painter);
