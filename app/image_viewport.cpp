@@ -252,6 +252,10 @@ void ImageViewport::set_drawing_data(std::vector<std::shared_ptr<DrawingElement>
 
 void ImageViewport::set_rubber_band(std::optional<RubberBand> rubber_band)
 {
+    // The window clears the preview on every pointer move without one: that
+    // must not cost a repaint of the whole view.
+    if (!rubber_band && !_rubber_band)
+        return;
     _rubber_band = std::move(rubber_band);
     update();
 }
