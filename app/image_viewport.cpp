@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include <QEnterEvent>
 #include <QFontDatabase>
@@ -251,6 +252,10 @@ void ImageViewport::set_drawing_data(std::vector<std::shared_ptr<DrawingElement>
 
 void ImageViewport::set_rubber_band(std::optional<RubberBand> rubber_band)
 {
+    // The window clears the preview on every pointer move without one: that
+    // must not cost a repaint of the whole view.
+    if (!rubber_band && !_rubber_band)
+        return;
     _rubber_band = std::move(rubber_band);
     update();
 }
@@ -297,12 +302,14 @@ void ImageViewport::_start_pan(QPoint pos)
     _drag_start = pos;
     _drag_offset_start = _pan_offset;
     setCursor(Qt::ClosedHandCursor);
+    update();  // the loupe hides while the image moves
 }
 
 void ImageViewport::_end_pan()
 {
     _dragging = false;
     setCursor(has_image() ? Qt::CrossCursor : Qt::ArrowCursor);
+    update();
 }
 
 void ImageViewport::mousePressEvent(QMouseEvent* event)
@@ -359,19 +366,32 @@ void ImageViewport::mouseMoveEvent(QMouseEvent* event)
     const QPointF pos = event->position();
     if (_dragging) {
         _pan_offset = _drag_offset_start + (pos - QPointF(_drag_start));
+        update();
     } else {
-        const QPoint p = widget_to_img(pos.x(), pos.y());
-        _mouse_img_pos = p;
+        _set_pointer(pos);  // repaints the crosshair and the loupe, old and new
+        const QPoint p = *_mouse_img_pos;
         if (_inside_image(p))
             emit mouse_moved(p.x(), p.y());
     }
-    update();
     event->accept();
 }
 
 void ImageViewport::wheelEvent(QWheelEvent* event)
 {
     event->accept();
+    if (_loupe_enabled && (event->modifiers() & Qt::AltModifier)) {
+        // Alt + wheel sets the loupe's magnification. Some platforms turn an
+        // Alt + wheel into a horizontal one, so either direction counts.
+        const QPoint delta = event->angleDelta();
+        const int d = delta.y() != 0 ? delta.y() : delta.x();
+        const auto* it = std::find(std::begin(loupe_magnifications), std::end(loupe_magnifications),
+                                   _loupe_magnification);
+        if (d > 0 && std::next(it) != std::end(loupe_magnifications))
+            set_loupe_magnification(*std::next(it));
+        else if (d < 0 && it != std::begin(loupe_magnifications))
+            set_loupe_magnification(*std::prev(it));
+        return;
+    }
     if (!has_image())
         return;
     // One step per event whatever its size; a delta of 0 counts as zooming out.
@@ -388,9 +408,8 @@ void ImageViewport::enterEvent(QEnterEvent* event)
 
 void ImageViewport::leaveEvent(QEvent* event)
 {
-    _mouse_img_pos.reset();
+    _set_pointer(std::nullopt);
     setCursor(Qt::ArrowCursor);
-    update();
     QWidget::leaveEvent(event);
 }
 

@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <opencv2/core/mat.hpp>
@@ -24,6 +25,7 @@
 #include "core/elements.h"
 #include "overlays.h"
 
+class QKeyEvent;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -104,6 +106,35 @@ std::vector<ElementShape> compute_element_shapes(const DrawingElement& element, 
 // The 8 x 8 widget-pixel squares centred on the element's mapped handles.
 std::vector<QRectF> compute_handle_squares(const DrawingElement& element, double zoom, QPointF pan);
 
+// Where the loupe sits and how it maps image pixels. The magnified image
+// fills `frame`; the pixel coordinates are written in `caption` beneath it.
+// Image point (ix, iy) lies at origin + (ix, iy) × magnification, so `pixel`
+// covers the square of side `magnification` at the frame's centre.
+struct LoupeLayout {
+    QRectF frame;
+    QRectF caption;
+    QPoint pixel;            // the pixel a click at the pointer reports
+    int magnification = 8;   // widget pixels per image pixel
+    QPointF origin;
+
+    QPointF to_widget(double ix, double iy) const { return origin + QPointF(ix, iy) * magnification; }
+    // The image pixel painted at a widget position inside the frame.
+    QPoint to_image(QPointF widget_pos) const;
+    QRectF bounds() const { return frame.united(caption); }
+};
+
+// The loupe for the pointer at `pointer` over a widget of `widget_size`,
+// magnifying `pixel`. It sits below and right of the pointer, flipping to the
+// other side where it would leave the widget, so it never covers the spot
+// being aimed at.
+LoupeLayout compute_loupe_layout(QSize widget_size, QPointF pointer, QPoint pixel, int magnification);
+inline constexpr int loupe_frame_side = 168;   // widget pixels
+inline constexpr int loupe_caption_height = 18;
+inline constexpr int loupe_pointer_gap = 24;   // from the pointer to the nearest loupe edge
+// The magnifications Alt + wheel steps through.
+inline constexpr int loupe_magnifications[] = {2, 3, 4, 6, 8, 12, 16, 24, 32};
+inline constexpr int default_loupe_magnification = 8;
+
 // Control strip in the viewport's lower right corner: zoom out, zoom in
 // percent, zoom in, fit, 100 %.
 class ZoomOverlay : public QWidget {
@@ -142,6 +173,24 @@ public:
                           std::map<std::string, Layer> layers, std::optional<std::string> selected_id);
     void set_rubber_band(std::optional<RubberBand> rubber_band);
     void set_highlight_points(bool on);
+
+    // The loupe is offered while the window's mode places points in this view;
+    // it is shown while the pointer is over the widget (and no pan runs).
+    void set_loupe_enabled(bool on);
+    bool loupe_enabled() const { return _loupe_enabled; }
+    // Clamped to the nearest of loupe_magnifications.
+    void set_loupe_magnification(int magnification);
+    int loupe_magnification() const { return _loupe_magnification; }
+    bool loupe_visible() const { return loupe_layout().has_value(); }
+    std::optional<LoupeLayout> loupe_layout() const;
+    // Moves the pointer by whole image pixels (it stays on the image), as if
+    // the mouse had moved there: reports mouse_moved and moves crosshair and
+    // loupe. Does nothing while the loupe is not shown.
+    void nudge_pointer(int dx, int dy);
+    // Arrow keys nudge (Shift: ten pixels), Space acts as the left button at
+    // the pointer: its press reports a click, its release a release. True
+    // when the loupe took the key; keys are only taken while it is shown.
+    bool handle_loupe_key(const QKeyEvent& event);
 
     // Image pixel (corner) to widget position, without rounding.
     QPointF img_to_widget(double ix, double iy) const;
@@ -194,6 +243,7 @@ signals:
     void mouse_released(int x, int y);
     void mouse_moved(int x, int y);
     void zoom_changed(double zoom);
+    void loupe_magnification_changed(int magnification);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -205,6 +255,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void _zoom_about(QPointF centre, double factor);
@@ -216,7 +268,7 @@ private:
 
     // Painting, in the order of paintEvent.
     void _paint_empty(QPainter& painter);
-    void _paint_image(QPainter& painter);
+    void _paint_image(QPainter& painter, const QRect& dirty);
     void _paint_grid(QPainter& painter);
     void paint_drawing(QPainter& painter);
     void _draw_drawing_elements(QPainter& painter);
@@ -227,6 +279,11 @@ private:
     void _paint_lines(QPainter& painter);
     void _paint_points(QPainter& painter);
     void _paint_crosshair(QPainter& painter);
+    void _paint_loupe(QPainter& painter);
+    // The pointer moved (or left, with nullopt): repaints only the old and new
+    // crosshair lines and loupe.
+    void _set_pointer(std::optional<QPointF> widget_pos);
+    QRegion _pointer_region() const;
 
     cv::Mat _cv_image;  // empty when absent
     QImage _qimage;
@@ -249,6 +306,9 @@ private:
     std::optional<RubberBand> _rubber_band;
     bool _highlight_points = false;
     std::optional<QPoint> _mouse_img_pos;
+    std::optional<QPointF> _pointer_pos;  // widget position of the pointer, nudged or not
+    bool _loupe_enabled = false;
+    int _loupe_magnification = default_loupe_magnification;
     QString _default_font_family;
     ZoomOverlay* _zoom_overlay = nullptr;
 };

@@ -2,9 +2,11 @@
 // drawing elements and the preview are in image_viewport_drawing.cpp).
 // Overlay sizes are widget pixels and stay fixed under zoom.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -59,7 +61,7 @@ GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double sp
     return grid;
 }
 
-void ImageViewport::paintEvent(QPaintEvent* /*event*/)
+void ImageViewport::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -70,7 +72,10 @@ void ImageViewport::paintEvent(QPaintEvent* /*event*/)
         _paint_empty(painter);
         return;
     }
-    _paint_image(painter);
+    // Rectangle by rectangle: the bounding rectangle of a moved crosshair is
+    // the whole view.
+    for (const QRect& dirty : event->region())
+        _paint_image(painter, dirty);
     if (_show_grid && (_grid_spacing_h > 0.0 || _grid_spacing_v > 0.0))
         _paint_grid(painter);
     paint_drawing(painter);
@@ -78,6 +83,7 @@ void ImageViewport::paintEvent(QPaintEvent* /*event*/)
     _paint_lines(painter);
     _paint_points(painter);
     _paint_crosshair(painter);
+    _paint_loupe(painter);
 }
 
 void ImageViewport::_paint_empty(QPainter& painter)
@@ -87,10 +93,24 @@ void ImageViewport::_paint_empty(QPainter& painter)
     painter.drawText(rect(), Qt::AlignCenter, title.isEmpty() ? QStringLiteral("Kein Bild geladen") : title);
 }
 
-void ImageViewport::_paint_image(QPainter& painter)
+void ImageViewport::_paint_image(QPainter& painter, const QRect& dirty)
 {
-    const QRectF target(_pan_offset.x(), _pan_offset.y(), _img_w * _zoom, _img_h * _zoom);
-    painter.drawImage(target, _qimage, QRectF(0.0, 0.0, _img_w, _img_h));
+    // Only the pixels that reach the repainted area (with one to spare on each
+    // side): a pointer move repaints a few strips, not the whole photograph.
+    // The mapping is the same as for the whole image, so the pixels land
+    // exactly where a full repaint puts them.
+    const auto span = [](double lo, double hi, double origin, double zoom, int size) {
+        const double first = std::floor((lo - origin) / zoom) - 1.0;
+        const double last = std::ceil((hi - origin) / zoom) + 1.0;
+        return std::pair<int, int>(static_cast<int>(std::clamp(first, 0.0, static_cast<double>(size))),
+                                   static_cast<int>(std::clamp(last, 0.0, static_cast<double>(size))));
+    };
+    const auto [x0, x1] = span(dirty.left(), dirty.right() + 1.0, _pan_offset.x(), _zoom, _img_w);
+    const auto [y0, y1] = span(dirty.top(), dirty.bottom() + 1.0, _pan_offset.y(), _zoom, _img_h);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const QRectF target(img_to_widget(x0, y0), img_to_widget(x1, y1));
+    painter.drawImage(target, _qimage, QRectF(x0, y0, x1 - x0, y1 - y0));
 }
 
 void ImageViewport::_paint_grid(QPainter& painter)

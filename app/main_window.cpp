@@ -205,6 +205,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (_try_move_selected(key->key(), key->modifiers()))
             return true;
     }
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        _forward_loupe_key(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -22,6 +22,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -149,6 +150,7 @@ public:
     QAction* act_straighten_lines = nullptr;
     QAction* act_lens_profile = nullptr;
     QAction* act_remove_lens_correction = nullptr;
+    QAction* act_loupe = nullptr;
     QAction* act_about = nullptr;
     QMenu* recent_menu = nullptr;
     QToolButton* recent_tool_btn = nullptr;
@@ -291,6 +293,14 @@ public:
     void _on_layers_changed();
 
     static bool is_drawing_mode(const QString& m);
+    // The views in which a mode places or drags points: there the loupe is offered.
+    struct LoupeViews {
+        bool source = false;
+        bool rectified = false;
+    };
+    static LoupeViews loupe_views_for_mode(const QString& m);
+    // Offers the loupe in the views the current mode places points in, when it is switched on.
+    void _update_loupe();
 
     // The window shape chosen for the shape tool.
     using PresetFunction = std::shared_ptr<PathElement> (*)(const std::string& layer_id, Num x1, Num y1, Num x2,
@@ -309,6 +319,10 @@ private:
     void _setup_toolbar();
     void _setup_drawing_toolbar();
     void _setup_shortcuts();
+    void _setup_loupe(QMenu* menu);
+    // Arrow keys and Space for the loupe shown under the pointer, at the first
+    // widget the key is delivered to; text fields keep their keys.
+    bool _forward_loupe_key(QObject* watched, const QKeyEvent& key);
     void _load_new_image(const QString& path);
     void _show_about();
     void _set_highlight_for_mode();

@@ -73,6 +73,7 @@ void MainWindow::_setup_menu()
     act_grid->setChecked(true);
     connect(act_grid, &QAction::toggled, this, &MainWindow::_toggle_grid);
     _setup_lens_menu(tools_menu);
+    _setup_loupe(tools_menu);
 
     QMenu* help_menu = bar->addMenu(QStringLiteral("&Hilfe"));
     act_about = help_menu->addAction(QStringLiteral("Ü&ber Trevanox..."), this, &MainWindow::_show_about);

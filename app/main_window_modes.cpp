@@ -72,6 +72,7 @@ void MainWindow::_set_highlight_for_mode()
 {
     source_viewport->set_highlight_points(mode == MODE_ADJUST_CORNERS);
     rectified_viewport->set_highlight_points(mode == MODE_ADJUST_REFERENCE);
+    _update_loupe();
 }
 
 void MainWindow::_set_mode(const QString& new_mode, const QString& message)
