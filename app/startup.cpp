@@ -71,4 +71,14 @@ std::optional<QString> command_line_path(const QStringList& arguments)
     return std::nullopt;
 }
 
+std::optional<QString> undecodable_path_message(const QString& path)
+{
+    // A name in another encoding arrives with replacement characters and can
+    // never be found under the decoded name.
+    if (!path.contains(QChar::ReplacementCharacter))
+        return std::nullopt;
+    return QStringLiteral("Der Dateiname ist kein gültiger UTF-8-Text, die Datei kann nicht geöffnet werden:\n%1")
+        .arg(path);
+}
+
 }  // namespace trevanox

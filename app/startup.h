@@ -36,4 +36,8 @@ QPixmap build_splash_pixmap(const QPixmap& icon, const QString& version);
 // name, the first that does not begin with "-"; absent when there is none.
 std::optional<QString> command_line_path(const QStringList& arguments);
 
+// The message for a command-line path that arrived with replacement
+// characters (a name that is not UTF-8 cannot be opened); absent otherwise.
+std::optional<QString> undecodable_path_message(const QString& path);
+
 }  // namespace trevanox

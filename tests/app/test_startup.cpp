@@ -67,3 +67,12 @@ TEST(Startup, InstalledProgramFindsShareTrevanoxAndTheBuildFolderItself)
     ASSERT_TRUE(root.mkpath("share/trevanox/icons"));
     EXPECT_EQ(data_dir_for(root.filePath("bin")), root.filePath("share/trevanox"));
 }
+
+TEST(Startup, ANameThatIsNotUtf8IsReportedNotIgnored)
+{
+    const QString undecodable = QString::fromLocal8Bit(QByteArray("/tmp/haus-\xE4.jpg"));
+    const auto message = undecodable_path_message(undecodable);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Der Dateiname ist kein gültiger UTF-8-Text")));
+    EXPECT_FALSE(undecodable_path_message(QStringLiteral("/tmp/häuser.jpg")));
+}
