@@ -243,6 +243,30 @@ std::string StagedFiles::commit()
     return error;
 }
 
+void recover_interrupted_save(const std::string& json_path)
+{
+    const QFileInfo json(QString::fromStdString(json_path));
+    const QDir folder = json.dir();
+    // The files of the set share the JSON's stem: "{stem}.png", "{stem}_zeichnung.svg", ...
+    const QString prefix = QLatin1Char('.') + json.completeBaseName();
+    const QStringList leftovers = folder.entryList({prefix + QStringLiteral("*.neu~"), prefix + QStringLiteral("*.alt~")},
+                                                   QDir::Files | QDir::Hidden);
+    if (leftovers.isEmpty())
+        return;
+    const bool switch_incomplete = QFileInfo::exists(QString::fromStdString(staging_path(json_path)));
+    for (const QString& name : leftovers) {
+        const QString target = name.mid(1, name.size() - 1 - 5);
+        const QString stem = json.completeBaseName();
+        if (QFileInfo(target).completeBaseName() != stem && target != stem + QStringLiteral("_zeichnung.svg"))
+            continue;  // another project's file with a longer stem
+        const std::string path = folder.filePath(name).toStdString();
+        if (switch_incomplete && name.endsWith(QLatin1String(".alt~")) &&
+            system_rename(path, folder.filePath(target).toStdString()) == 0)
+            continue;
+        remove_quietly(path);
+    }
+}
+
 void remove_save_leftovers(const std::string& path)
 {
     remove_quietly(staging_path(path));

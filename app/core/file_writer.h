@@ -28,6 +28,13 @@ std::string backup_path(const std::string& path);
 // Removes the temporary and backup files of `path` that an interrupted save left.
 void remove_save_leftovers(const std::string& path);
 
+// Undoes a save of the set around `json_path` that was killed before its JSON
+// was switched: the files already replaced get their previous content back
+// from the backups and the temporary files go, so the set is the previous one
+// again. After the JSON was switched the new set is complete and only the
+// leftovers go. Does nothing when no save was interrupted.
+void recover_interrupted_save(const std::string& json_path);
+
 // The files of one save, replaced together: nothing is renamed into place
 // before every file has been written in full.
 class StagedFiles {

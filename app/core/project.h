@@ -112,7 +112,9 @@ public:
     // (without an active image) and Failed touch neither the files nor the record.
     SaveResult save(const std::string& output_path);
 
-    // Reads a project file (UTF-8 JSON) and the images it names. Missing keys
+    // Reads a project file (UTF-8 JSON) and the images it names, after undoing
+    // a save of its set that was killed half-way (recover_interrupted_save).
+    // Missing keys
     // take their defaults; an unreadable file, text that is not JSON or a value
     // of the wrong kind raises FormatError with a German description.
     static Project load(const std::string& json_path);

@@ -274,6 +274,7 @@ SaveResult Project::save(const std::string& output_path)
 
 Project Project::load(const std::string& json_path)
 {
+    recover_interrupted_save(json_path);
     const Json data = parse_project_file(json_path);
     if (!data.is_object())
         throw FormatError("Die Projektdatei enthält kein JSON-Objekt, sondern: " + json_kind_name(data));

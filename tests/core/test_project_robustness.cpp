@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/file_writer.h"
@@ -229,4 +230,47 @@ TEST(AllOrNothingSave, AFullFileSystemIsNamedAsTheReason)
     EXPECT_NE(error.find("p.json (Die Datei ist zu groß für das Dateisystem)"), std::string::npos) << error;
     EXPECT_EQ(read_text(folder.path("p.json")), "alt");
     EXPECT_EQ(folder.entries(), QStringList({"p.json"}));
+}
+
+TEST(AllOrNothingSave, ASaveKilledBetweenRenamesLeavesOneWholeSetAtTheNextLoad)
+{
+    // The kill comes just before or just after the JSON, the last file, is switched.
+    for (const bool json_switched : {false, true}) {
+        Folder folder;
+        const std::string png = folder.path("p.png");
+        Project p = calibrated_project(40, 30);
+        ASSERT_TRUE(p.save(png).ok());
+        const QStringList names = folder.entries();
+        std::map<std::string, std::string> old_set;
+        for (const QString& name : names)
+            old_set[name.toStdString()] = read_text(folder.path(name.toStdString()));
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StagedFiles::set_rename_function([json_switched](const std::string& from, const std::string& to) {
+                const bool json = to.size() >= 5 && to.compare(to.size() - 5, 5, ".json") == 0;
+                if (json && !json_switched)
+                    _exit(9);
+                const int error = std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+                if (json)
+                    _exit(9);
+                return error;
+            });
+            p.rectified_full = cv::Mat(50, 60, CV_8UC3, cv::Scalar(1, 2, 3));
+            p.pixels_per_meter = 120;
+            p.save(png);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        ASSERT_NE(read_text(png), old_set["p.png"]);  // the image was switched already
+
+        const Project loaded = Project::load(folder.path("p.json"));
+        EXPECT_EQ(folder.entries(), names) << "json switched: " << json_switched;
+        EXPECT_EQ(loaded.rectified_full.cols, json_switched ? 60 : 40);
+        for (const auto& [name, bytes] : old_set)
+            EXPECT_EQ(read_text(folder.path(name)) == bytes, !json_switched) << name;
+    }
 }
