@@ -261,8 +261,10 @@ void recover_interrupted_save(const std::string& json_path)
             continue;  // another project's file with a longer stem
         const std::string path = folder.filePath(name).toStdString();
         if (switch_incomplete && name.endsWith(QLatin1String(".alt~")) &&
-            system_rename(path, folder.filePath(target).toStdString()) == 0)
-            continue;
+            system_rename(path, folder.filePath(target).toStdString()) != 0)
+            continue;  // keep the only copy of the previous file
+        // A backup of a file not yet replaced is a second name of the same
+        // file, which the rename leaves in place.
         remove_quietly(path);
     }
 }
