@@ -79,9 +79,16 @@ int main(int argc, char** argv)
         splash->finish(&window);
     }
 
-    if (const auto path = trevanox::command_line_path(QApplication::arguments()))
+    // Restored work comes first: opening a file would replace it unasked.
+    if (window.offer_recovery())
+        return QApplication::exec();
+
+    if (const auto path = trevanox::command_line_path(QApplication::arguments())) {
         if (QFileInfo::exists(*path))
             window.load_file(*path);
+        else if (const auto message = trevanox::undecodable_path_message(*path))
+            window.dialogs().critical(&window, QStringLiteral("Fehler"), *message);
+    }
 
     // A window closed already (from a box shown while opening the file) would
     // leave the event loop waiting for a close that cannot come.

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThreadPool>
+#include <QTimer>
 
 #include "image_viewport.h"
 #include "panels/layers_panel.h"
@@ -43,6 +45,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
     _setup_toolbar();
     _setup_drawing_toolbar();
     _setup_shortcuts();
+    _setup_recovery();
     qApp->installEventFilter(this);
     _show_status(QStringLiteral("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
 }
@@ -50,6 +53,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    _discard_recovery();
 }
 
 void MainWindow::set_dialog_host(std::unique_ptr<DialogHost> dialogs)
@@ -155,9 +159,13 @@ void MainWindow::_load_new_image(const QString& path)
         return;
     }
 
-    auto loaded = Project::from_image(path.toStdString());
+    std::string reason;
+    auto loaded = Project::from_image(path.toStdString(), &reason);
     if (!loaded) {
-        dialogs_->critical(this, QStringLiteral("Fehler"), QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path));
+        QString text = QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path);
+        if (!reason.empty())
+            text += QStringLiteral("\n\n") + QString::fromStdString(reason);
+        dialogs_->critical(this, QStringLiteral("Fehler"), text);
         return;
     }
     project = std::make_unique<Project>(std::move(*loaded));
@@ -237,6 +245,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+    _discard_recovery();  // a normal end: nothing to recover
 }
 
 }  // namespace trevanox

@@ -17,6 +17,7 @@
 #include "core/number.h"
 #include "core/project.h"
 #include "core/work_carry.h"
+#include "core/recovery.h"
 #include "dialog_host.h"
 #include "overlays.h"
 
@@ -26,6 +27,8 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QThreadPool;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -93,6 +96,19 @@ public:
 
     // "Vorlage drucken / als PDF…": the template tiled over printed pages.
     void _print_template();
+
+    // Crash recovery: while the project has unsaved changes, a copy is kept
+    // below `recovery_root` (written off the GUI thread, at most every
+    // RECOVERY_INTERVAL_MS); a normal close removes it. At start-up,
+    // offer_recovery asks whether to restore a copy that a crashed or killed
+    // program left and returns whether one was restored.
+    static constexpr int RECOVERY_INTERVAL_MS = 30000;
+    bool offer_recovery();
+    RecoverySnapshot _recovery_snapshot() const;
+    void _update_recovery();      // the timer's step: write, or remove when saved
+    void _wait_for_recovery();    // until the copy being written is on disk
+    void _discard_recovery();
+    QString recovery_root;
 
     // State, public so that tests and the window's parts read it directly.
     std::unique_ptr<Project> project;
@@ -344,6 +360,13 @@ private:
     // Where the dragged reference point was when the drag began.
     std::optional<Point> _ref_drag_origin;
     QString _load_note;  // which files the last opening used in place of stored paths
+
+    void _setup_recovery();
+    std::unique_ptr<RecoverySession> recovery_;
+    std::unique_ptr<QThreadPool> recovery_pool_;
+    QTimer* recovery_timer_ = nullptr;
+    std::string recovery_json_;        // the JSON of the last copy queued
+    cv::Mat recovery_image_;           // the image of the last copy queued (held, so its memory is not reused)
 };
 
 }  // namespace trevanox

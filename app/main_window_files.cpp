@@ -12,6 +12,8 @@
 #include <QUrl>
 
 #include "core/lens_correction.h"
+#include "core/json_reader.h"
+#include "core/rectification.h"
 #include "dialogs/export_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"
@@ -141,19 +143,23 @@ std::optional<QString> MainWindow::_find_existing_project(const QString& image_p
     const QFileInfo info(photo);
     const QDir folder = info.dir();
     const QString stem = info.completeBaseName();
+    // Only regular files of a sane size take part: a FIFO would block the
+    // window forever, and a huge or deeply nested file must not take it down.
+    const auto usable = [](const QFileInfo& file) { return file.isFile() && file.size() <= MAX_PROJECT_FILE_BYTES; };
     for (const QString& candidate : {stem + QStringLiteral("_rectified.json"), stem + QStringLiteral(".json")}) {
         const QString path = folder.filePath(candidate);
-        if (QFileInfo::exists(path))
+        if (usable(QFileInfo(path)))
             return path;
     }
 
     for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        if (!usable(QFileInfo(folder.filePath(name))))
             continue;
-        const Json document = Json::parse(file.readAll().toStdString(), nullptr, false);
-        if (document.is_discarded() || !document.is_object())
+        const auto text = read_regular_file(folder.filePath(name).toStdString(), MAX_PROJECT_FILE_BYTES);
+        const std::optional<Json> parsed = text ? parse_json_quietly(*text) : std::nullopt;
+        if (!parsed || !parsed->is_object())
             continue;
+        const Json& document = *parsed;
         const auto it = document.find("source_image_path");
         if (it == document.end() || !it->is_string())
             continue;

@@ -84,4 +84,14 @@ bool hold_splash(const QElapsedTimer& clock, qint64 minimum_ms, const QWidget& w
     return window.isVisible();
 }
 
+std::optional<QString> undecodable_path_message(const QString& path)
+{
+    // A name in another encoding arrives with replacement characters and can
+    // never be found under the decoded name.
+    if (!path.contains(QChar::ReplacementCharacter))
+        return std::nullopt;
+    return QStringLiteral("Der Dateiname ist kein gültiger UTF-8-Text, die Datei kann nicht geöffnet werden:\n%1")
+        .arg(path);
+}
+
 }  // namespace trevanox

@@ -45,4 +45,8 @@ std::optional<QString> command_line_path(const QStringList& arguments);
 // than enter the event loop with no window left to close.
 bool hold_splash(const QElapsedTimer& clock, qint64 minimum_ms, const QWidget& window);
 
+// The message for a command-line path that arrived with replacement
+// characters (a name that is not UTF-8 cannot be opened); absent otherwise.
+std::optional<QString> undecodable_path_message(const QString& path);
+
 }  // namespace trevanox

@@ -186,8 +186,8 @@ BoundingBox TwoCornerElement::bounding_box() const
 template <typename T>
 std::shared_ptr<T> TwoCornerElement::_read_corners(const Json& d)
 {
-    return std::make_shared<T>(read_id(d), read_layer_id(d), num_member(d, "x1", 0), num_member(d, "y1", 0),
-                               num_member(d, "x2", 0), num_member(d, "y2", 0));
+    return std::make_shared<T>(read_id(d), read_layer_id(d), coordinate_member(d, "x1", 0), coordinate_member(d, "y1", 0),
+                               coordinate_member(d, "x2", 0), coordinate_member(d, "y2", 0));
 }
 
 // ---------------------------------------------------------------- line
@@ -458,8 +458,8 @@ std::shared_ptr<DrawingElement> CircleElement::clone() const
 
 std::shared_ptr<CircleElement> CircleElement::_from_dict(const Json& d)
 {
-    return std::make_shared<CircleElement>(read_id(d), read_layer_id(d), num_member(d, "cx", 0),
-                                           num_member(d, "cy", 0), num_member(d, "radius", 0));
+    return std::make_shared<CircleElement>(read_id(d), read_layer_id(d), coordinate_member(d, "cx", 0),
+                                           coordinate_member(d, "cy", 0), coordinate_member(d, "radius", 0));
 }
 
 }  // namespace trevanox

@@ -186,7 +186,8 @@ std::shared_ptr<DrawingElement> ArcElement::clone() const
 std::shared_ptr<ArcElement> ArcElement::_from_dict(const Json& d)
 {
     return std::make_shared<ArcElement>(string_member(d, "id", ""), string_member(d, "layer_id", ""),
-                                        num_member(d, "cx", 0), num_member(d, "cy", 0), num_member(d, "radius", 0),
+                                        coordinate_member(d, "cx", 0), coordinate_member(d, "cy", 0),
+                                        coordinate_member(d, "radius", 0),
                                         num_member(d, "start_angle", 0), num_member(d, "span_angle", 90));
 }
 
@@ -224,7 +225,7 @@ PathSegment read_segment(const Json& value, const std::string& what)
     PathSegment segment;
     segment.reserve(value.size());
     for (const Json& entry : value)
-        segment.push_back(num_from_json(entry, what));
+        segment.push_back(coordinate_from_json(entry, what));
     return segment;
 }
 
@@ -396,7 +397,7 @@ std::shared_ptr<PathElement> PathElement::_from_dict(const Json& d)
             segments.push_back(read_segment((*it)[i], "\"segments\"[" + std::to_string(i) + "]"));
     }
     return std::make_shared<PathElement>(string_member(d, "id", ""), string_member(d, "layer_id", ""),
-                                         num_member(d, "start_x", 0), num_member(d, "start_y", 0),
+                                         coordinate_member(d, "start_x", 0), coordinate_member(d, "start_y", 0),
                                          std::move(segments), bool_member(d, "closed", true));
 }
 

@@ -1,5 +1,9 @@
 #include "core/json_values.h"
 
+#include <cmath>
+
+#include "core/format.h"
+
 namespace trevanox {
 
 Json to_json(Num value)
@@ -92,6 +96,15 @@ Num num_from_json(const Json& value, const std::string& what)
     }
 }
 
+Num coordinate_from_json(const Json& value, const std::string& what)
+{
+    const Num n = num_from_json(value, what);
+    if (std::fabs(n.value()) > MAX_COORDINATE)
+        throw FormatError(what + ": Koordinate " + shortest(n.value()) + " liegt außerhalb von ±" +
+                          shortest(MAX_COORDINATE) + " Pixeln");
+    return n;
+}
+
 Point point_from_json(const Json& value, const std::string& what)
 {
     if (!value.is_array())
@@ -99,7 +112,7 @@ Point point_from_json(const Json& value, const std::string& what)
     if (value.size() < 2)
         throw FormatError(what + ": Punkt [x, y] mit zwei Zahlen erwartet, " + std::to_string(value.size()) +
                           " Werte gefunden");
-    return Point{num_from_json(value[0], what), num_from_json(value[1], what)};
+    return Point{coordinate_from_json(value[0], what), coordinate_from_json(value[1], what)};
 }
 
 PointList points_from_json(const Json& value, const std::string& what)
@@ -131,6 +144,12 @@ Num num_member(const Json& object, const char* key, Num fallback)
 {
     const auto it = object.find(key);
     return it == object.end() ? fallback : num_from_json(*it, std::string("\"") + key + "\"");
+}
+
+Num coordinate_member(const Json& object, const char* key, Num fallback)
+{
+    const auto it = object.find(key);
+    return it == object.end() ? fallback : coordinate_from_json(*it, std::string("\"") + key + "\"");
 }
 
 std::string string_member(const Json& object, const char* key, const std::string& fallback)

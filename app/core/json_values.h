@@ -23,8 +23,15 @@ Json to_json(Num value);
 Json to_json(const Point& point);
 Json to_json(const PointList& points);
 
+// The largest magnitude of a coordinate in pixels that a file may hold: far
+// beyond any image, small enough that every value derived from it (squares,
+// single-precision corners, sizes in millimetres) stays finite.
+inline constexpr double MAX_COORDINATE = 1e9;
+
 // `what` names the value in the error text, e.g. "\"reference_points_px\"".
+// Coordinates (points included) must lie within ±MAX_COORDINATE.
 Num num_from_json(const Json& value, const std::string& what);
+Num coordinate_from_json(const Json& value, const std::string& what);
 Point point_from_json(const Json& value, const std::string& what);
 PointList points_from_json(const Json& value, const std::string& what);
 std::string string_from_json(const Json& value, const std::string& what);
@@ -32,6 +39,7 @@ bool bool_from_json(const Json& value, const std::string& what);
 
 // Member `key` of object `object`, or `fallback` when the key is missing.
 Num num_member(const Json& object, const char* key, Num fallback);
+Num coordinate_member(const Json& object, const char* key, Num fallback);
 std::string string_member(const Json& object, const char* key, const std::string& fallback);
 bool bool_member(const Json& object, const char* key, bool fallback);
 

@@ -6,6 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/format.h"
+#include "core/image_io.h"
 
 namespace trevanox {
 
@@ -34,13 +35,16 @@ Measurement Measurement::from_dict(const Json& d)
     return m;
 }
 
-std::optional<Project> Project::from_image(const std::string& path)
+std::optional<Project> Project::from_image(const std::string& path, std::string* reason)
 {
-    cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
-    if (image.empty())
+    ImageRead read = read_image_file(path);
+    if (!read.ok()) {
+        if (reason)
+            *reason = read.error;
         return std::nullopt;
+    }
     Project project;
-    project.source_image = std::move(image);
+    project.source_image = std::move(read.image);
     const QFileInfo info(QString::fromStdString(path));
     QString absolute = info.canonicalFilePath();
     if (absolute.isEmpty())

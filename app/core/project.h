@@ -59,6 +59,10 @@ struct LoadReport {
 // a truth value, list or object.
 int model_scale_from_json(const Json& value);
 
+// The smallest scale a project file may hold (one pixel per kilometre): with
+// less, sizes in metres and millimetres leave the range of numbers.
+inline constexpr double MIN_PIXELS_PER_METER = 1e-3;
+
 inline constexpr const char* CALIBRATION_ISOTROPIC = "isotropic";
 inline constexpr const char* CALIBRATION_ANISOTROPIC = "anisotropic";
 
@@ -105,8 +109,9 @@ public:
     Project(Project&&) = default;
     Project& operator=(Project&&) = default;
 
-    // Reads a photograph (3-channel BGR); absent when it cannot be read.
-    static std::optional<Project> from_image(const std::string& path);
+    // Reads a photograph (3-channel BGR); absent when it cannot be read, with
+    // a German sentence in `reason` when there is more to say than that.
+    static std::optional<Project> from_image(const std::string& path, std::string* reason = nullptr);
 
     bool is_anisotropic() const { return calibration_mode == CALIBRATION_ANISOTROPIC; }
     double ppm_v() const;
@@ -143,13 +148,16 @@ public:
     // active image at P, the JSON beside it (P with ".json"), and, when
     // calibrated, the SVG template (P with ".svg"), the DXF drawing and the
     // cutting template when asked for. Every file goes through a
-    // temporary file and all are renamed into place together, so a failure
-    // leaves the previous files intact. On success `rectified_image_path`
+    // temporary file beside its target; the previous files are kept until
+    // all are switched, the JSON last, so a failure leaves the previous set
+    // intact. Leftovers of an interrupted save are removed first. On success `rectified_image_path`
     // becomes the absolute path of P and `is_modified` false; NothingToSave
     // (without an active image) and Failed touch neither the files nor the record.
     SaveResult save(const std::string& output_path);
 
-    // Reads a project file (UTF-8 JSON) and the images it names. Missing keys
+    // Reads a project file (UTF-8 JSON) and the images it names, after undoing
+    // a save of its set that was killed half-way (recover_interrupted_save).
+    // Missing keys
     // take their defaults; an unreadable file, text that is not JSON or a value
     // of the wrong kind raises FormatError with a German description.
     // A stored path that does not exist is looked for beside the JSON (see

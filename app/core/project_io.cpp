@@ -13,6 +13,8 @@
 
 #include "core/file_writer.h"
 #include "core/format.h"
+#include "core/image_io.h"
+#include "core/json_reader.h"
 #include "core/json_writer.h"
 #include "core/paths.h"
 #include "core/project.h"
@@ -57,9 +59,11 @@ std::vector<uchar> encode_image(const cv::Mat& image, const std::string& path)
     return bytes;
 }
 
+// An image the project names; absent (empty) when it cannot be read, for
+// whatever reason.
 cv::Mat read_image(const std::string& path)
 {
-    return cv::imread(QFile::encodeName(QString::fromStdString(path)).toStdString(), cv::IMREAD_COLOR);
+    return read_image_file(path).image;
 }
 
 const Json* find_member(const Json& object, const char* key)
@@ -137,15 +141,14 @@ std::string first_existing(const std::vector<std::string>& candidates)
 
 Json parse_project_file(const std::string& json_path)
 {
-    QFile file(QString::fromStdString(json_path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw FormatError("Die Datei kann nicht gelesen werden: " + json_path + " (" +
-                          file.errorString().toStdString() + ")");
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FormatError("Die Datei kann nicht gelesen werden: " + json_path + " (" +
-                          file.errorString().toStdString() + ")");
-    const std::string text = bytes.toStdString();
+    std::string error;
+    const std::optional<std::string> bytes = read_regular_file(json_path, MAX_PROJECT_FILE_BYTES, &error);
+    if (!bytes)
+        throw FormatError(error);
+    const std::string& text = *bytes;
+    // Bounded before parsing: deep nesting would exhaust the stack.
+    if (const auto at = json_too_deep_at(text))
+        throw FormatError("Die Datei ist zu tief verschachtelt (" + position_in(text, *at) + "): " + json_path);
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
@@ -155,6 +158,16 @@ Json parse_project_file(const std::string& json_path)
     } catch (const nlohmann::json::exception&) {
         throw FormatError("Die Datei enthält kein gültiges JSON: " + json_path);
     }
+}
+
+// A scale so small that the facade would measure beyond any number a file
+// can hold is refused at load, not at every later save.
+double checked_scale(double ppm, const char* key)
+{
+    if (ppm < MIN_PIXELS_PER_METER)
+        throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu klein (mindestens " +
+                          shortest(MIN_PIXELS_PER_METER) + ")");
+    return ppm;
 }
 
 }  // namespace
@@ -263,16 +276,19 @@ SaveResult Project::save(const std::string& output_path)
         if (with_drawing_svg)
             drawing_svg_text = cutting_svg_document(*this);
 
+        for (const std::string* path : {&image_path, &json_path, &svg_path, &dxf_path, &drawing_svg_path})
+            remove_save_leftovers(*path);
         std::string error = files.stage(image_path, {reinterpret_cast<const char*>(image_bytes.data()),
                                                      image_bytes.size()});
-        if (error.empty())
-            error = files.stage(json_path, json_text);
         if (error.empty() && pixels_per_meter > 0)
             error = files.stage(svg_path, svg_text);
         if (error.empty() && with_dxf)
             error = files.stage(dxf_path, dxf_text);
         if (error.empty() && with_drawing_svg)
             error = files.stage(drawing_svg_path, drawing_svg_text);
+        // The JSON names the other files: switched last, it makes the new set the project.
+        if (error.empty())
+            error = files.stage(json_path, json_text);
         if (error.empty())
             error = files.commit();
         if (!error.empty())
@@ -288,6 +304,7 @@ SaveResult Project::save(const std::string& output_path)
 
 Project Project::load(const std::string& json_path, LoadReport* report)
 {
+    recover_interrupted_save(json_path);
     const Json data = parse_project_file(json_path);
     if (!data.is_object())
         throw FormatError("Die Projektdatei enthält kein JSON-Objekt, sondern: " + json_kind_name(data));
@@ -370,13 +387,13 @@ Project Project::load(const std::string& json_path, LoadReport* report)
                                   " gefunden");
             CropRect rect;
             for (std::size_t i = 0; i < 4; ++i)
-                rect[i] = num_from_json((*v)[i], quoted("crop_rect_xywh"));
+                rect[i] = coordinate_from_json((*v)[i], quoted("crop_rect_xywh"));
             project.crop_rect = rect;
         }
 
         const double ppm = num_member(data, "pixels_per_meter", Num(0));
         if (ppm > 0) {
-            project.pixels_per_meter = ppm;
+            project.pixels_per_meter = checked_scale(ppm, "pixels_per_meter");
             if (const Json* v = find_member(data, "reference_points_px"))
                 project.reference_points = points_from_json(*v, quoted("reference_points_px"));
             project.reference_length_m = num_member(data, "reference_length_m", Num(0));
@@ -386,7 +403,8 @@ Project Project::load(const std::string& json_path, LoadReport* report)
                 throw FormatError("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"" +
                                   project.calibration_mode + "\" gefunden");
             if (project.is_anisotropic()) {
-                project.pixels_per_meter_v = num_member(data, "pixels_per_meter_v", Num(0));
+                const double ppm_v = num_member(data, "pixels_per_meter_v", Num(0));
+                project.pixels_per_meter_v = ppm_v > 0 ? checked_scale(ppm_v, "pixels_per_meter_v") : ppm_v;
                 project.reference_length_m_v = num_member(data, "reference_length_m_v", Num(0));
                 if (const Json* v = find_member(data, "reference_points_v_px"))
                     project.reference_points_v = points_from_json(*v, quoted("reference_points_v_px"));

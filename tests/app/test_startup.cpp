@@ -84,3 +84,12 @@ TEST(Startup, ClosingTheWindowDuringTheSplashEndsTheWaitAtOnce)
     EXPECT_LT(clock.elapsed(), 10000);  // it stopped waiting at the close, not at the end
     EXPECT_FALSE(window.isVisible());
 }
+
+TEST(Startup, ANameThatIsNotUtf8IsReportedNotIgnored)
+{
+    const QString undecodable = QString::fromLocal8Bit(QByteArray("/tmp/haus-\xE4.jpg"));
+    const auto message = undecodable_path_message(undecodable);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Der Dateiname ist kein gültiger UTF-8-Text")));
+    EXPECT_FALSE(undecodable_path_message(QStringLiteral("/tmp/häuser.jpg")));
+}

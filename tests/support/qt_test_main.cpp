@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     // untouched, and tests running in parallel never see each other's lists.
     QTemporaryDir config_home;
     qputenv("XDG_CONFIG_HOME", config_home.path().toUtf8());
+    // Recovery copies live in the data folder: a private one, too.
+    QTemporaryDir data_home;
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setApplicationName("Trevanox");
     QApplication::setOrganizationName("Oskemar");
