@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTreeWidget>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <functional>
@@ -211,7 +212,9 @@ TEST_F(WindowCalibration, MeasurementsFollowEachNewCalibrationEverywhere)
     measure(0, 0, 0, 300, QStringLiteral("Geschoss"));
     window->_set_mode(MainWindow::MODE_IDLE);
     const auto shown = [&] {
-        const QString panel = window->measurements_panel->tree()->topLevelItem(0)->text(2);
+        // The uncertainty an isotropic scale carries is not the point here.
+        QString panel = window->measurements_panel->tree()->topLevelItem(0)->text(2);
+        panel.remove(QRegularExpression(QStringLiteral(" ± [0-9.]+")));
         QString overlay;
         for (const auto& line : window->rectified_viewport->lines())
             if (line.color == MainWindow::COLOR_MEASURE_SAVED)

@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
+#include "core/json_values.h"
 #include "core/json_writer.h"
 #include "core/paths.h"
 #include "core/project.h"
@@ -501,20 +502,38 @@ TEST(ProjectFile, MeasurementsFollowTheLoadedScale)
 // never wrapped on writing.
 TEST(ProjectFile, HugeIntegersKeepTheirValueOrAreRefused)
 {
+    // Integers beyond the exact range of a double keep their value as doubles
+    // and are written back as such, never wrapped by a cast to 64 bits.
+    const struct {
+        const char* text;
+        bool integer;
+        double value;
+    } numbers[] = {
+        {"10000000000000000000", false, 1e19},
+        {"-9223372036854775808", false, -9223372036854775808.0},
+        {"9007199254740992", true, 9007199254740992.0},  // 2^53 is still exact
+        {"-3", true, -3.0},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.text);
+        const Num num = num_from_json(Json::parse(n.text), "\"v\"");
+        EXPECT_EQ(num.is_integer(), n.integer);
+        EXPECT_EQ(double(num), n.value);
+        const Json written = to_json(num);
+        EXPECT_EQ(written.is_number_integer(), n.integer);
+        EXPECT_EQ(written.get<double>(), n.value);
+    }
+
+    // Drawing coordinates that large are refused by name, not wrapped.
     Folder folder;
     write_text(folder.path("big.json"), R"({"drawing": {"layers": [], "elements": [
-        {"type": "line", "id": "a", "layer_id": "l", "x1": 10000000000000000000, "y1": -9223372036854775808,
-         "x2": 9007199254740992, "y2": -3}]}})");
-    Project p = Project::load(folder.path("big.json"));
-    p.rectified_full = gradient(4, 4);
-    ASSERT_TRUE(p.save(folder.path("big_out.png")).ok());
-    const Json line = parsed(folder.path("big_out.json"))["drawing"]["elements"][0];
-    EXPECT_TRUE(line["x1"].is_number_float());
-    EXPECT_EQ(line["x1"].get<double>(), 1e19);
-    EXPECT_EQ(line["y1"].get<double>(), -9223372036854775808.0);
-    EXPECT_TRUE(line["x2"].is_number_integer());  // 2^53 is still exact
-    EXPECT_EQ(line["x2"].get<std::int64_t>(), 9007199254740992);
-    EXPECT_EQ(line["y2"].get<std::int64_t>(), -3);
+        {"type": "line", "id": "a", "layer_id": "l", "x1": 10000000000000000000, "y1": 0, "x2": 1, "y2": 2}]}})");
+    try {
+        Project::load(folder.path("big.json"));
+        ADD_FAILURE() << "a coordinate of 1e19 was accepted";
+    } catch (const FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"x1\""), std::string::npos) << e.what();
+    }
 
     for (const char* number : {"9007199254740993", "-9007199254740993", "18446744073709551615"}) {
         write_text(folder.path("odd.json"), std::string(R"({"crop_rect_xywh": [0, 0, )") + number + ", 5]}");
