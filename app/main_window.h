@@ -211,6 +211,9 @@ public:
     void _perform_rectification();
     // After loading: the homography of the estimate that made the stored image.
     void _rebuild_loaded_homography();
+    // Shows a project just loaded (or restored): its homography as the stored
+    // image was made, the photo as corrected, both views, panels and grid.
+    void _show_loaded_project();
     // "Maße bekannt…" and its two steps.
     void _enter_known_size();
     // A distance in metres for the status text, with its uncertainty when it has one.

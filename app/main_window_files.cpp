@@ -74,25 +74,7 @@ bool MainWindow::_load_project(const QString& json_path)
     if (!project->rectified_image_path.empty())
         output_path = QString::fromStdString(project->rectified_image_path);
 
-    _stored_canvas_mismatch = false;
-    if (!project->source_image.empty() && project->corners.size() == 4)
-        _rebuild_loaded_homography();
-
-    _find_lens_profile();
-    _show_source_photo();
-    _update_source_overlays();
-    rectified_viewport->set_image(project->active_image());
-
-    mode = MODE_IDLE;
-    _set_highlight_for_mode();
-    _update_all();
-
-    if (project->is_calibrated()) {
-        rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
-        act_grid->setChecked(true);
-    } else {
-        rectified_viewport->set_grid(0, 0);
-    }
+    _show_loaded_project();
     _add_recent_file(json_path);
     // A moved or renamed project folder: say which files stood in for the
     // stored paths, and warn about those found nowhere.
@@ -114,6 +96,29 @@ bool MainWindow::_load_project(const QString& json_path)
                                          "nicht neben der Projektdatei:\n%1")
                               .arg(missing.join("\n")));
     return true;
+}
+
+void MainWindow::_show_loaded_project()
+{
+    _stored_canvas_mismatch = false;
+    if (!project->source_image.empty() && project->corners.size() == 4)
+        _rebuild_loaded_homography();
+
+    _find_lens_profile();
+    _show_source_photo();
+    _update_source_overlays();
+    rectified_viewport->set_image(project->active_image());
+
+    mode = MODE_IDLE;
+    _set_highlight_for_mode();
+    _update_all();
+
+    if (project->is_calibrated()) {
+        rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
+        act_grid->setChecked(true);
+    } else {
+        rectified_viewport->set_grid(0, 0);
+    }
 }
 
 void MainWindow::_rebuild_loaded_homography()

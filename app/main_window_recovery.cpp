@@ -126,21 +126,8 @@ bool MainWindow::offer_recovery()
         output_path.reset();
         if (!found.output_path.empty())
             output_path = QString::fromStdString(found.output_path);
-        if (!project->source_image.empty() && project->corners.size() == 4)
-            if (const auto h = rectification_homography(project->source_image.size(), project->corners))
-                project->transform_matrix = *h;
-
-        source_viewport->set_image(project->source_image);
-        rectified_viewport->set_image(project->active_image());
-        mode = MODE_IDLE;
-        _set_highlight_for_mode();
-        _update_all();
-        if (project->is_calibrated()) {
-            rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
-            act_grid->setChecked(true);
-        } else {
-            rectified_viewport->set_grid(0, 0);
-        }
+        // The same homography, lens correction and views as opening the file.
+        _show_loaded_project();
 
         // The restored work gets a copy of this program before the old one goes.
         _update_recovery();

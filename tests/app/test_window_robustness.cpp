@@ -117,6 +117,10 @@ TEST_F(WindowRobustness, UnsavedWorkKeepsACopyUntilSavedOrClosed)
 TEST_F(WindowRobustness, ACrashedProgramsWorkIsRestoredExactlyOrDeclined)
 {
     work();
+    // A known size shapes the homography: the restored project must be
+    // rebuilt the way it was made, not with the plain estimate.
+    window->project->known_size_m = std::array<double, 2>{12.0, 3.0};
+    ASSERT_TRUE(window->_rectify_with_known_size());
     window->output_path = dir.filePath("anders_rectified.png");
     const RecoverySnapshot before = window->_recovery_snapshot();
     const cv::Mat image = window->project->active_image().clone();
@@ -144,6 +148,10 @@ TEST_F(WindowRobustness, ACrashedProgramsWorkIsRestoredExactlyOrDeclined)
     ASSERT_TRUE(restarted->project);
     EXPECT_EQ(restarted->_recovery_snapshot().project_json, before.project_json);
     EXPECT_EQ(cv::norm(restarted->project->active_image(), image, cv::NORM_INF), 0.0);
+    ASSERT_TRUE(restarted->project->transform_matrix);
+    EXPECT_EQ(cv::norm(cv::Mat(*restarted->project->transform_matrix), cv::Mat(*window->project->transform_matrix),
+                       cv::NORM_INF),
+              0.0);
     EXPECT_EQ(restarted->output_path, window->output_path);
     EXPECT_TRUE(restarted->project->is_modified);
     EXPECT_TRUE(restarted->act_grid->isChecked());
