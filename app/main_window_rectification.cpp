@@ -1,7 +1,7 @@
 // Corner picking in the source view, the first rectification and the source
 // view's corner markers.
 
-#include "aspect_text.h"
+#include "shape_text.h"
 #include "core/rectification.h"
 #include "core/lens_correction.h"
 #include "image_viewport.h"

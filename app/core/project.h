@@ -11,7 +11,7 @@
 
 #include <opencv2/core/mat.hpp>
 
-#include "core/aspect_estimate.h"
+#include "core/shape_estimate.h"
 #include "core/drawing_model.h"
 #include "core/json_values.h"
 #include "core/lens_model.h"

@@ -14,7 +14,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "core/aspect_estimate.h"
+#include "core/shape_estimate.h"
 #include "core/number.h"
 
 namespace trevanox {

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "aspect_text.h"
+#include "shape_text.h"
 #include "ui_text.h"
 #include "core/project.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/aspect_estimate.h"
+#include "core/shape_estimate.h"
 
 namespace trevanox {
 

@@ -1,4 +1,4 @@
-#include "aspect_text.h"
+#include "shape_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -66,7 +66,7 @@ struct AspectEstimate {
 };
 
 // Relative click sensitivity (sigma / ratio) above which the guard no longer
-// trusts the exact estimate. Tuned on synthetic views (bench_aspect_accuracy):
+// trusts the exact estimate. Tuned on synthetic views (bench_shape_accuracy):
 // 3 % gives up too many good estimates, 20 % lets runaways through at 2 px
 // of click noise.
 inline constexpr double kAspectGuardThreshold = 0.10;

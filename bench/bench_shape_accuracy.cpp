@@ -8,7 +8,7 @@
 // ratio and otherwise takes F; "fguard" distrusts instead a focal length
 // outside 0.3 ... 5 times the width; "chosen" is estimate_aspect itself.
 //
-//   build/bench/bench_aspect_accuracy [trials per view]
+//   build/bench/bench_shape_accuracy [trials per view]
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "core/aspect_estimate.h"
+#include "core/shape_estimate.h"
 #include "core/format.h"
 #include "core/rectification.h"
 

@@ -1,4 +1,4 @@
-#include "core/aspect_estimate.h"
+#include "core/shape_estimate.h"
 
 #include <algorithm>
 #include <cmath>

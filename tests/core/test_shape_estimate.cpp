@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/aspect_estimate.h"
+#include "core/shape_estimate.h"
 #include "core/rectification.h"
 
 using namespace trevanox;
