@@ -1,5 +1,6 @@
 #include "core/lens_profiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,16 @@ std::string exif_text(const Exiv2::ExifData& exif, const char* key)
 {
     const auto it = exif.findKey(Exiv2::ExifKey(key));
     return it == exif.end() ? std::string() : trimmed(it->toString());
+}
+
+// A positive finite number from a tag; 0 when missing or unusable.
+double exif_number(const Exiv2::ExifData& exif, const char* key)
+{
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end() || it->count() == 0)
+        return 0.0;
+    const double value = it->toFloat();
+    return std::isfinite(value) && value > 0 ? value : 0.0;
 }
 
 // The database, loaded once on first use.
@@ -71,11 +82,18 @@ std::optional<PhotoLensInfo> read_lens_exif(const std::string& path)
             if (it != exif.end())
                 info.lens_model = trimmed(it->print(&exif));
         }
-        const auto focal = exif.findKey(Exiv2::ExifKey("Exif.Photo.FocalLength"));
-        if (focal != exif.end() && focal->count() > 0) {
-            const double f = focal->toFloat();
-            info.focal_mm = std::isfinite(f) && f > 0 ? f : 0.0;
+        info.focal_mm = exif_number(exif, "Exif.Photo.FocalLength");
+        info.focal_35mm = exif_number(exif, "Exif.Photo.FocalLengthIn35mmFilm");
+        if (const double resolution = exif_number(exif, "Exif.Photo.FocalPlaneXResolution"); resolution > 0) {
+            // Resolution units: 2 inch (also the default), 3 centimetre, 4 millimetre.
+            const double unit = exif_number(exif, "Exif.Photo.FocalPlaneResolutionUnit");
+            const double mm_per_unit = unit == 3 ? 10.0 : unit == 4 ? 1.0 : 25.4;
+            info.focal_plane_px_per_mm = resolution / mm_per_unit;
         }
+        const double width = exif_number(exif, "Exif.Photo.PixelXDimension");
+        const double height = exif_number(exif, "Exif.Photo.PixelYDimension");
+        if (width >= 1 && height >= 1 && width < 1e6 && height < 1e6)
+            info.exif_pixels = cv::Size(static_cast<int>(width), static_cast<int>(height));
         return info;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -147,6 +165,66 @@ std::optional<LensProfile> find_lens_profile(const PhotoLensInfo& info, cv::Size
     for (int j = 0; j < 5; ++j)
         profile.coefficients[j] = c.at<double>(j);
     return profile;
+}
+
+namespace {
+
+// The camera's crop factor as the lens database knows it; 0 when unknown.
+double crop_factor(const PhotoLensInfo& info)
+{
+    if (info.camera_model.empty())
+        return 0.0;
+    const lfDatabase* db = lens_database();
+    if (!db)
+        return 0.0;
+    LfList<lfCamera> cameras{db->FindCameras(info.camera_maker.c_str(), info.camera_model.c_str())};
+    if (!cameras.items || !cameras.items[0])
+        return 0.0;
+    const double crop = cameras.items[0]->CropFactor;
+    return std::isfinite(crop) && crop > 0 ? crop : 0.0;
+}
+
+}  // namespace
+
+std::optional<double> focal_px_from_exif(const PhotoLensInfo& info, cv::Size image_size)
+{
+    if (image_size.width <= 0 || image_size.height <= 0)
+        return std::nullopt;
+    const double long_side = std::max(image_size.width, image_size.height);
+    const double short_side = std::min(image_size.width, image_size.height);
+    // The camera's size, in either orientation (the photograph may have been
+    // turned upright by its orientation tag).
+    double scale = 1.0;
+    if (info.exif_pixels.area() > 0) {
+        const double exif_long = std::max(info.exif_pixels.width, info.exif_pixels.height);
+        const double exif_short = std::min(info.exif_pixels.width, info.exif_pixels.height);
+        if (std::abs(long_side / short_side - exif_long / exif_short) > 0.01 * long_side / short_side)
+            return std::nullopt;  // cropped: the centre and the frame are no longer the camera's
+        scale = long_side / exif_long;
+    }
+
+    // A 35 mm frame is 36 x 24 mm; equivalents compare diagonals.
+    const double full_frame_diagonal_mm = std::hypot(36.0, 24.0);
+    double focal = 0.0;
+    if (info.focal_35mm > 0)
+        focal = info.focal_35mm * std::hypot(image_size.width, image_size.height) / full_frame_diagonal_mm;
+    else if (const double crop = info.focal_mm > 0 ? crop_factor(info) : 0.0; crop > 0)
+        focal = info.focal_mm * crop * std::hypot(image_size.width, image_size.height) / full_frame_diagonal_mm;
+    else if (info.focal_mm > 0 && info.focal_plane_px_per_mm > 0 && info.exif_pixels.area() > 0)
+        focal = info.focal_mm * info.focal_plane_px_per_mm * scale;
+
+    // From a fisheye to a long telephoto; anything else is a wrong tag.
+    if (!(focal >= 0.1 * long_side && focal <= 30.0 * long_side))
+        return std::nullopt;
+    return focal;
+}
+
+std::optional<double> focal_px_for_photo(const std::string& path, cv::Size image_size)
+{
+    const auto info = read_lens_exif(path);
+    if (!info)
+        return std::nullopt;
+    return focal_px_from_exif(*info, image_size);
 }
 
 std::optional<LensProfile> lens_profile_for_photo(const std::string& path, cv::Size image_size)

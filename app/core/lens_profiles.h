@@ -18,6 +18,9 @@ struct PhotoLensInfo {
     std::string camera_model;
     std::string lens_model;
     double focal_mm = 0.0;
+    double focal_35mm = 0.0;              // the focal length in 35 mm film terms
+    double focal_plane_px_per_mm = 0.0;   // the sensor's pixels per millimetre (horizontal)
+    cv::Size exif_pixels;                 // the size the camera wrote, when it says so
 };
 
 // Reads the EXIF tags of a photograph; absent for a file without EXIF data
@@ -38,6 +41,17 @@ struct LensProfile {
 // size; absent when the database does not know them or has no distortion
 // data for the lens, or when the focal length is unknown.
 std::optional<LensProfile> find_lens_profile(const PhotoLensInfo& info, cv::Size image_size);
+
+// The camera's focal length in pixels of a photograph of this size, from
+// its EXIF tags: the 35 mm equivalent (over the diagonal), else the focal
+// length times the camera's crop factor from the lens database, else the
+// focal length over the sensor's pixel pitch. Absent when the tags do not
+// say, when the photograph was cropped after it was taken (its proportions
+// differ from the size the camera wrote), or when the result is implausible.
+std::optional<double> focal_px_from_exif(const PhotoLensInfo& info, cv::Size image_size);
+
+// Both steps for a photograph file.
+std::optional<double> focal_px_for_photo(const std::string& path, cv::Size image_size);
 
 // Both steps for a photograph file.
 std::optional<LensProfile> lens_profile_for_photo(const std::string& path, cv::Size image_size);

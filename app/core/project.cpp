@@ -7,6 +7,7 @@
 
 #include "core/format.h"
 #include "core/image_io.h"
+#include "core/lens_profiles.h"
 
 namespace trevanox {
 
@@ -45,6 +46,7 @@ std::optional<Project> Project::from_image(const std::string& path, std::string*
     }
     Project project;
     project.source_image = std::move(read.image);
+    project.focal_px = focal_px_for_photo(path, project.source_image.size());
     const QFileInfo info(QString::fromStdString(path));
     QString absolute = info.canonicalFilePath();
     if (absolute.isEmpty())
@@ -88,6 +90,7 @@ AspectOptions Project::aspect_options() const
         options.method = AspectMethod::Exact;
     if (known_size_m)
         options.known_size_m = cv::Size2d((*known_size_m)[0], (*known_size_m)[1]);
+    options.focal_px = focal_px;
     return options;
 }
 

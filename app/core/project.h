@@ -99,6 +99,11 @@ public:
     // The real width and height of the clicked rectangle in metres, when the
     // user gave them ("known_size_m", written only when set).
     std::optional<std::array<double, 2>> known_size_m;
+    // The camera's focal length in pixels of the photograph, from its EXIF
+    // tags when it was opened ("focal_px", written only when known). Kept in
+    // the project so it reopens with the same shape; projects made before it
+    // was read keep the shape they were made with.
+    std::optional<double> focal_px;
     // What shaped the current rectification (not stored).
     std::optional<AspectEstimate> aspect_estimate;
 

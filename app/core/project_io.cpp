@@ -206,6 +206,8 @@ Json Project::_project_dict(const std::string& image_path) const
         d["aspect_method"] = aspect_method;
     if (known_size_m)
         d["known_size_m"] = Json::array({(*known_size_m)[0], (*known_size_m)[1]});
+    if (focal_px)
+        d["focal_px"] = *focal_px;
     d["is_cropped"] = is_cropped();
     if (crop_rect) {
         Json rect = Json::array();
@@ -373,6 +375,11 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
                 throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");
             project.known_size_m = std::array<double, 2>{size.x, size.y};
+        }
+        if (const Json* v = find_member(data, "focal_px")) {
+            if (!v->is_number() || !(v->get<double>() > 0) || !std::isfinite(v->get<double>()))
+                throw FormatError("\"focal_px\": eine positive Zahl erwartet");
+            project.focal_px = v->get<double>();
         }
         if (const Json* v = find_member(data, "lens_correction")) {
             project.lens_correction = LensCorrection::from_dict(*v);

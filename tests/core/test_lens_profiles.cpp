@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <exiv2/exiv2.hpp>
@@ -10,6 +11,7 @@
 
 #include "core/lens_model.h"
 #include "core/lens_profiles.h"
+#include "core/project.h"
 
 using namespace trevanox;
 
@@ -110,4 +112,76 @@ TEST_F(LensProfiles, NothingIsOfferedWithoutUsableTags)
                                                              {"Exif.Photo.LensModel", "Canon EF 24-105mm f/4L IS USM"},
                                                              {"Exif.Photo.FocalLength", "24/1"}}),
                                         size));
+}
+
+TEST_F(LensProfiles, FocalLengthInPixelsFromTheTags)
+{
+    // 6000 x 4000 pixels: the diagonal is 7211.1 px, a 35 mm frame's 43.27 mm.
+    const cv::Size size(6000, 4000);
+    const double px_per_equivalent_mm = std::hypot(6000.0, 4000.0) / std::hypot(36.0, 24.0);
+    PhotoLensInfo equivalent;
+    equivalent.focal_35mm = 28;
+    PhotoLensInfo full_frame_body;  // the database knows its crop factor (1)
+    full_frame_body.camera_maker = "Canon";
+    full_frame_body.camera_model = "Canon EOS 5D Mark II";
+    full_frame_body.focal_mm = 50;
+    PhotoLensInfo sensor_pitch;  // 6000 px over a 23.5 mm wide sensor
+    sensor_pitch.focal_mm = 18;
+    sensor_pitch.focal_plane_px_per_mm = 6000 / 23.5;
+    sensor_pitch.exif_pixels = cv::Size(6000, 4000);
+    PhotoLensInfo resized = sensor_pitch;  // the same photo saved at half size
+    PhotoLensInfo turned = equivalent;     // turned upright by its orientation tag
+    turned.exif_pixels = cv::Size(6000, 4000);
+    PhotoLensInfo cropped = equivalent;  // cut to 3:2 from 4:3: the frame is not the camera's
+    cropped.exif_pixels = cv::Size(4000, 3000);
+    PhotoLensInfo absurd;
+    absurd.focal_35mm = 1;
+    PhotoLensInfo unknown_body;  // a focal length alone says nothing without the sensor
+    unknown_body.focal_mm = 50;
+
+    const struct {
+        const char* name;
+        PhotoLensInfo info;
+        cv::Size size;
+        std::optional<double> focal;
+    } cases[] = {
+        {"35 mm equivalent", equivalent, size, 28 * px_per_equivalent_mm},
+        {"crop factor from the database", full_frame_body, size, 50 * px_per_equivalent_mm},
+        {"sensor pixel pitch", sensor_pitch, size, 18 * 6000 / 23.5},
+        {"resized photo", resized, cv::Size(3000, 2000), 18 * 3000 / 23.5},
+        {"turned upright", turned, cv::Size(4000, 6000), 28 * px_per_equivalent_mm},
+        {"cropped photo", cropped, size, std::nullopt},
+        {"implausible tag", absurd, size, std::nullopt},
+        {"unknown sensor", unknown_body, size, std::nullopt},
+        {"no tags", PhotoLensInfo{}, size, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto focal = focal_px_from_exif(c.info, c.size);
+        ASSERT_EQ(focal.has_value(), c.focal.has_value());
+        if (focal) {
+            EXPECT_NEAR(*focal, *c.focal, 1e-6 * *c.focal);
+        }
+    }
+
+    // And from a file: the tags as a camera writes them.
+    const std::string path = photo("phone.jpg", {{"Exif.Photo.FocalLengthIn35mmFilm", "26"},
+                                                 {"Exif.Photo.PixelXDimension", "450"},
+                                                 {"Exif.Photo.PixelYDimension", "300"}});
+    const auto from_file = focal_px_for_photo(path, cv::Size(450, 300));
+    ASSERT_TRUE(from_file);
+    EXPECT_NEAR(*from_file, 26 * std::hypot(450.0, 300.0) / std::hypot(36.0, 24.0), 1e-9);
+}
+
+TEST_F(LensProfiles, APhotographOpensWithItsFocalLength)
+{
+    const auto tagged = Project::from_image(photo("tagged.jpg", {{"Exif.Photo.FocalLengthIn35mmFilm", "50"}}));
+    ASSERT_TRUE(tagged);
+    ASSERT_TRUE(tagged->focal_px);
+    EXPECT_NEAR(*tagged->focal_px, 50 * std::hypot(450.0, 300.0) / std::hypot(36.0, 24.0), 1e-9);
+    EXPECT_EQ(tagged->aspect_options().focal_px, tagged->focal_px);
+
+    const auto bare = Project::from_image(photo("bare.jpg", {}));
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->focal_px);
 }

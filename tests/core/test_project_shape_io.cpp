@@ -27,7 +27,7 @@ void write_text(const std::string& path, const std::string& text)
 
 }  // namespace
 
-TEST(ProjectShapeFile, MethodAndKnownSizeAreWrittenOnlyWhenSetAndReadBack)
+TEST(ProjectShapeFile, MethodKnownSizeAndFocalAreWrittenOnlyWhenSetAndReadBack)
 {
     QTemporaryDir dir;
     const std::string png = dir.filePath("facade_rectified.png").toStdString();
@@ -39,15 +39,19 @@ TEST(ProjectShapeFile, MethodAndKnownSizeAreWrittenOnlyWhenSetAndReadBack)
     const std::string text = read_text(json);
     EXPECT_EQ(text.find("aspect_method"), std::string::npos);
     EXPECT_EQ(text.find("known_size_m"), std::string::npos);
+    EXPECT_EQ(text.find("focal_px"), std::string::npos);
     const Project back = Project::load(json);
     EXPECT_EQ(back.aspect_method, "");
     EXPECT_FALSE(back.known_size_m);
+    EXPECT_FALSE(back.focal_px);
     EXPECT_EQ(back.aspect_options().method, AspectMethod::Guarded);
+    EXPECT_FALSE(back.aspect_options().focal_px);
 
     Project shaped;
     shaped.rectified_full = cv::Mat(20, 30, CV_8UC3, cv::Scalar::all(50));
     shaped.aspect_method = "angles";
     shaped.known_size_m = std::array<double, 2>{4.5, 3.0};
+    shaped.focal_px = 3456.125;
     ASSERT_TRUE(shaped.save(png).ok());
     const std::string shaped_text = read_text(json);
     EXPECT_NE(shaped_text.find("\"aspect_method\": \"angles\""), std::string::npos);
@@ -60,6 +64,7 @@ TEST(ProjectShapeFile, MethodAndKnownSizeAreWrittenOnlyWhenSetAndReadBack)
     EXPECT_EQ(options.method, AspectMethod::Angles);
     ASSERT_TRUE(options.known_size_m);
     EXPECT_EQ(options.known_size_m->width, 4.5);
+    EXPECT_EQ(options.focal_px, 3456.125);
 }
 
 TEST(ProjectShapeFile, UnusableValuesAreRefusedWithTheMemberNamed)
@@ -67,7 +72,8 @@ TEST(ProjectShapeFile, UnusableValuesAreRefusedWithTheMemberNamed)
     QTemporaryDir dir;
     const std::string json = dir.filePath("p.json").toStdString();
     for (const std::string member : {R"("aspect_method": "guess")", R"("known_size_m": [4.5, 0])",
-                                      R"("known_size_m": [4.5])", R"("known_size_m": "4.5x3")"}) {
+                                      R"("known_size_m": [4.5])", R"("known_size_m": "4.5x3")",
+                                      R"("focal_px": 0)", R"("focal_px": "35mm")", R"("focal_px": -1e308)"}) {
         SCOPED_TRACE(member);
         write_text(json, "{" + member + "}");
         try {
