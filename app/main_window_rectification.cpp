@@ -4,6 +4,7 @@
 #include "shape_text.h"
 #include "core/rectification.h"
 #include "core/lens_correction.h"
+#include "core/lens_profiles.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
@@ -28,6 +29,8 @@ void MainWindow::_perform_rectification()
     project->corners = _temp_points;
     project->known_size_m.reset();  // a new rectangle: its size is not known yet
     project->aspect_method.clear();
+    if (!project->focal_px)  // a project made before the camera's focal length was read
+        project->focal_px = focal_px_for_photo(project->source_image_path, project->source_image.size());
     auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
     if (!result) {
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));

@@ -42,6 +42,7 @@ TEST_F(WindowShape, StatusAndPanelSayHowSureTheShapeIs)
         PointList corners;
         QString said;
         QString panel;
+        std::optional<double> camera_focal_px = std::nullopt;  // as read from the photo's EXIF tags
     } cases[] = {
         {kWorkedExample, QStringLiteral("1.159 ± 0.009 (aus den Fluchtpunkten)"),
          QStringLiteral("1.159 ± 0.009\n(aus den Fluchtpunkten)")},
@@ -49,10 +50,15 @@ TEST_F(WindowShape, StatusAndPanelSayHowSureTheShapeIs)
         {{{Num(300), Num(250)}, {Num(701), Num(249)}, {Num(700), Num(550)}, {Num(299), Num(551)}},
          QStringLiteral("unsicher – anisotrope Kalibrierung empfohlen (1.33 mit angenommener Brennweite)"),
          QStringLiteral("unsicher: 1.33\n(mit angenommener Brennweite)\nanisotrope Kalibrierung empfohlen")},
+        // The same clicks with the camera's focal length: lifting with it is stable.
+        {{{Num(300), Num(250)}, {Num(701), Num(249)}, {Num(700), Num(550)}, {Num(299), Num(551)}},
+         QStringLiteral("1.332 ± 0.006 (mit der Brennweite der Kamera)"),
+         QStringLiteral("1.332 ± 0.006\n(mit der Brennweite der Kamera)"), 1100.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said.toStdString());
         open_photo(1000, 800);
+        window->project->focal_px = c.camera_focal_px;
         click_corners(*window, c.corners);
         ASSERT_FALSE(window->project->rectified_full.empty());
         EXPECT_TRUE(status().contains(QStringLiteral("Seitenverhältnis ") + c.said)) << status().toStdString();
