@@ -172,8 +172,9 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
     if (pixel_limit <= 0)
         pixel_limit = decoded_pixel_limit();
     if (const auto header = read_image_header(path)) {
-        const std::int64_t pixels = header->width * header->height;
-        if (pixels > pixel_limit)
+        // Header fields reach 2^32 - 1: compare without multiplying them.
+        const bool too_large = header->width > 0 && header->height > 0 && header->height > pixel_limit / header->width;
+        if (too_large)
             return {{}, "Das Bild ist zu groß: " + std::to_string(header->width) + " × " +
                             std::to_string(header->height) + " Pixel, höchstens " +
                             std::to_string(pixel_limit / 1000000) + " Millionen Pixel sind möglich."};

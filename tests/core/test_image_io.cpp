@@ -111,6 +111,15 @@ TEST(ImageRead, TheDecodedSizeIsLimitedByTheHeaderBeforeDecoding)
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.error.find("zu groß"), std::string::npos);
 
+    // A header's width and height of 2^32 - 1 each: their product leaves the
+    // range of 64-bit numbers, and the size must still be refused.
+    std::vector<uchar> huge = encoded(".png", 40, 30);
+    std::fill(huge.begin() + 16, huge.begin() + 24, uchar(0xFF));
+    write_bytes(folder.path("riesig.png"), huge);
+    const ImageRead riesig = read_image_file(folder.path("riesig.png"));
+    EXPECT_FALSE(riesig.ok());
+    EXPECT_NE(riesig.error.find("4294967295 × 4294967295 Pixel"), std::string::npos) << riesig.error;
+
     // The machine's limit stays below the decoder's own and leaves room for photographs.
     EXPECT_LE(decoded_pixel_limit(), std::int64_t(1) << 30);
     EXPECT_GE(decoded_pixel_limit(), std::int64_t(1) << 20);
