@@ -51,6 +51,28 @@ std::optional<double> focal_from(const VanishingPoints& v, double cx, double cy)
     return std::sqrt(f2);
 }
 
+// The camera the vanishing points imply: principal point at the image centre,
+// focal length from the perpendicular vanishing directions.
+struct ImpliedCamera {
+    VanishingPoints vanishing;
+    double cx = 0.0;
+    double cy = 0.0;
+    double f = 0.0;
+};
+
+std::optional<ImpliedCamera> implied_camera(const OrderedCorners& corners, cv::Size image_size)
+{
+    const auto v = vanishing_points(corners);
+    if (!v)
+        return std::nullopt;
+    ImpliedCamera camera{*v, image_size.width / 2.0, image_size.height / 2.0};
+    const auto f = focal_from(*v, camera.cx, camera.cy);
+    if (!f)
+        return std::nullopt;
+    camera.f = *f;
+    return camera;
+}
+
 // The rectangle's plane holds both vanishing directions (camera coordinates).
 // Lift the corners along their viewing rays onto that plane (at an arbitrary
 // distance) and measure the sides there.
@@ -146,39 +168,27 @@ std::optional<cv::Point2d> _line_intersection(cv::Point2d p1, cv::Point2d p2, cv
 
 std::optional<double> _estimate_aspect_ratio(const OrderedCorners& corners, cv::Size image_size)
 {
-    const auto v = vanishing_points(corners);
-    if (!v)
+    const auto c = implied_camera(corners, image_size);
+    if (!c)
         return std::nullopt;
-    const double cx = image_size.width / 2.0;
-    const double cy = image_size.height / 2.0;
-    const auto f = focal_from(*v, cx, cy);
-    if (!f)
-        return std::nullopt;
-    return lifted_ratio(corners, cx, cy, *f, viewing_ray(v->horizontal, cx, cy, *f),
-                        viewing_ray(v->vertical, cx, cy, *f));
+    return lifted_ratio(corners, c->cx, c->cy, c->f, viewing_ray(c->vanishing.horizontal, c->cx, c->cy, c->f),
+                        viewing_ray(c->vanishing.vertical, c->cx, c->cy, c->f));
 }
 
 std::optional<double> _focal_from_vanishing_points(const OrderedCorners& corners, cv::Size image_size)
 {
-    const auto v = vanishing_points(corners);
-    if (!v)
-        return std::nullopt;
-    return focal_from(*v, image_size.width / 2.0, image_size.height / 2.0);
+    const auto c = implied_camera(corners, image_size);
+    return c ? std::optional<double>(c->f) : std::nullopt;
 }
 
 std::optional<double> _estimate_aspect_ratio_angles(const OrderedCorners& corners, cv::Size image_size)
 {
-    const auto v = vanishing_points(corners);
-    if (!v)
-        return std::nullopt;
-    const double cx = image_size.width / 2.0;
-    const double cy = image_size.height / 2.0;
-    const auto f = focal_from(*v, cx, cy);
-    if (!f)
+    const auto c = implied_camera(corners, image_size);
+    if (!c)
         return std::nullopt;
     std::array<cv::Vec3d, 4> ray;
     for (std::size_t i = 0; i < corners.size(); ++i)
-        ray[i] = viewing_ray(as_double(corners[i]), cx, cy, *f);
+        ray[i] = viewing_ray(as_double(corners[i]), c->cx, c->cy, c->f);
     const auto& [tl, tr, br, bl] = ray;
     const double a_h = (angle_between(tl, tr) + angle_between(bl, br)) / 2.0;
     const double a_v = (angle_between(tl, bl) + angle_between(tr, br)) / 2.0;
