@@ -22,25 +22,13 @@
 #include "core/json_reader.h"
 #include "core/paths.h"
 #include "core/project.h"
+#include "support/text_files.h"
 
 using namespace trevanox;
+using trevanox::testing::read_text;
+using trevanox::testing::write_text;
 
 namespace {
-
-std::string read_text(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable " + path + ">";
-    return file.readAll().toStdString();
-}
-
-void write_text(const std::string& path, const std::string& text)
-{
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path;
-    file.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 struct Folder {
     QTemporaryDir dir;

@@ -7,25 +7,11 @@
 #include <string>
 
 #include "core/project.h"
+#include "support/text_files.h"
 
 using namespace trevanox;
-
-namespace {
-
-std::string read_text(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
-
-void write_text(const std::string& path, const std::string& text)
-{
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-}
-
-}  // namespace
+using trevanox::testing::read_text;
+using trevanox::testing::write_text;
 
 TEST(ProjectShapeFile, MethodKnownSizeAndFocalAreWrittenOnlyWhenSetAndReadBack)
 {
