@@ -51,6 +51,13 @@ Document::Document(std::unique_ptr<Project>& project, QObject* parent) : QObject
     connect(&stack_, &QUndoStack::cleanChanged, this, [this] { sync(); });
 }
 
+Document::~Document()
+{
+    // The stack empties itself on the way out, after the project is gone.
+    replaying_ = true;
+    disconnect(&stack_, nullptr, nullptr, nullptr);
+}
+
 void Document::reset()
 {
     replaying_ = true;

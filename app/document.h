@@ -28,6 +28,7 @@ public:
     static constexpr std::size_t DEFAULT_IMAGE_BYTE_LIMIT = std::size_t(1) << 30;
 
     explicit Document(std::unique_ptr<Project>& project, QObject* parent = nullptr);
+    ~Document() override;
 
     QUndoStack* stack() { return &stack_; }
     const QUndoStack* stack() const { return &stack_; }

@@ -1,5 +1,7 @@
 #include "commands/project_state.h"
 
+#include <tuple>
+
 namespace trevanox {
 
 namespace {
@@ -107,7 +109,14 @@ bool ProjectState::same_as(const ProjectState& other) const
 {
     if (images_differ(other) || elements.has_value() != other.elements.has_value())
         return false;
-    return saved_form(*this) == saved_form(other);
+    // The file leaves out some values while they do not apply (the model
+    // scale without a calibration); they are part of the state all the same.
+    const auto loose = [](const ProjectState& s) {
+        return std::tie(s.model_scale, s.export_dxf, s.export_drawing_svg, s.reference_length_m, s.pixels_per_meter,
+                        s.reference_length_m_v, s.pixels_per_meter_v, s.calibration_mode, s.aspect_method,
+                        s.known_size_m);
+    };
+    return loose(*this) == loose(other) && saved_form(*this) == saved_form(other);
 }
 
 bool ProjectState::images_differ(const ProjectState& other) const
