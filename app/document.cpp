@@ -97,10 +97,8 @@ bool Document::record_state(const QString& text, std::optional<ProjectState> bef
         return false;
     ProjectState start = before ? std::move(*before) : committed_;
     ProjectState after = ProjectState::of(*project_, start.elements.has_value());
-    if (start.same_as(after)) {
-        sync();
+    if (start.same_as(after))
         return false;
-    }
     record(text, std::make_shared<StateAction>(std::move(start), std::move(after), merge_key));
     return true;
 }
@@ -125,10 +123,8 @@ void Document::record_element_removed(const QString& text, const DrawingElement&
 void Document::record_element_edit(const QString& text, const DrawingElement& before, const DrawingElement& after,
                                    int merge_key)
 {
-    if (before.to_dict() == after.to_dict()) {
-        sync();
+    if (before.to_dict() == after.to_dict())
         return;
-    }
     record(text, std::make_shared<EditElementAction>(before, after, merge_key));
 }
 

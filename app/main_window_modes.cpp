@@ -205,7 +205,11 @@ void MainWindow::_reset()
     project->drawing = DrawingModel::create_default();
     if (had_work)
         project->is_modified = true;  // the saved files still hold the discarded work
-    document->record_state(QStringLiteral("Komplett-Reset"), std::move(before));
+    // Without work nothing is lost: the fresh drawing starts a new history.
+    if (had_work)
+        document->record_state(QStringLiteral("Komplett-Reset"), std::move(before));
+    else
+        document->reset();
 
     _temp_points.clear();
     _selected_element_id.reset();
