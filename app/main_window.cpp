@@ -40,6 +40,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
     setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
     setMinimumSize(1000, 600);
     resize(1400, 800);
+    _setup_history();
     _setup_ui();
     _setup_menu();
     _setup_toolbar();
@@ -170,6 +171,7 @@ void MainWindow::_load_new_image(const QString& path)
     }
     project = std::make_unique<Project>(std::move(*loaded));
     _drop_interrupted_state();
+    document->reset();
     const QFileInfo info(path);
     output_path = info.dir().filePath(info.completeBaseName() + QStringLiteral("_rectified.png"));
 

@@ -19,6 +19,7 @@
 #include "core/work_carry.h"
 #include "core/recovery.h"
 #include "dialog_host.h"
+#include "document.h"
 #include "overlays.h"
 
 class QAction;
@@ -112,6 +113,9 @@ public:
 
     // State, public so that tests and the window's parts read it directly.
     std::unique_ptr<Project> project;
+    // The edit history of the open project: every completed change goes
+    // through it, undo and redo too.
+    Document* document = nullptr;
     QString mode = MODE_IDLE;
     std::optional<QString> output_path;
     PointList _temp_points;
@@ -155,6 +159,7 @@ public:
     QAction* act_print = nullptr;
     QAction* act_quit = nullptr;
     QAction* act_undo = nullptr;
+    QAction* act_redo = nullptr;
     QAction* act_reset = nullptr;
     QAction* act_adjust_corners = nullptr;
     QAction* act_adjust_reference = nullptr;
@@ -184,6 +189,7 @@ public:
     // Refreshes.
     void _update_all();
     void _update_ui();
+    void _update_title();
     void _update_mode_label();
     void _update_source_overlays();
     void _update_rectified_overlays();
@@ -195,6 +201,14 @@ public:
     void _cancel_mode();
     void _confirm_action();
     void _undo();
+    void _redo();
+    // Whether an operation collects clicks that Undo would take back first.
+    bool _has_pending_clicks() const;
+    // Before an undo or redo: modes that hold state of the project as it
+    // stands (a corner or reference adjustment, a crop being picked) end.
+    void _leave_mode_for_history();
+    void _on_document_changed(EditEffect effect);
+    void _update_undo_actions();
     void _reset();
 
     // Viewport input.
@@ -334,6 +348,7 @@ protected:
 
 private:
     void _setup_ui();
+    void _setup_history();
     void _setup_menu();
     void _setup_toolbar();
     void _setup_drawing_toolbar();
@@ -358,6 +373,12 @@ private:
     void _drop_interrupted_state();
 
     std::unique_ptr<DialogHost> dialogs_;
+    // The project before a change that spans several steps (a crop from its
+    // start, a corner drag from its grab, a handle drag), recorded when it completes.
+    std::optional<ProjectState> _change_before;
+    ElementPtr _handle_drag_before;
+    // A calibration that is part of a larger change records nothing itself.
+    bool _calibration_in_larger_change = false;
     // The earlier cut (rectangle and image) while the crop mode picks a new one.
     std::optional<std::pair<CropRect, cv::Mat>> _crop_before_start;
     // Where the dragged reference point was when the drag began.

@@ -132,6 +132,8 @@ void MainWindow::_finish_calibration(const QString& message)
     _set_mode(MODE_IDLE, message);
     rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
     act_grid->setChecked(true);
+    if (!_calibration_in_larger_change)
+        document->record_state(QStringLiteral("Kalibrieren"));
     _update_all();
 }
 
@@ -184,6 +186,7 @@ void MainWindow::_cancel_vertical_calibration()
         _set_mode(MODE_IDLE, QStringLiteral("Kalibrierung abgebrochen."));
     }
     _measurements_follow_scale();
+    document->record_state(QStringLiteral("Kalibrierung abbrechen"));
 }
 
 // --- Adjusting the reference points ---------------------------------------
@@ -277,6 +280,7 @@ void MainWindow::_drop_reference_point(int x, int y)
     _ref_drag_origin.reset();
     _recompute_scales_and_measurements();
     project->is_modified = true;
+    document->record_state(QStringLiteral("Referenzpunkt verschieben"));
     rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
     _update_all();
     _show_status(
@@ -311,6 +315,7 @@ void MainWindow::_cancel_adjust_reference()
             _backup_reference_points_v.reset();
         }
         _recompute_scales_and_measurements();
+        document->record_state(QStringLiteral("Referenzanpassung abbrechen"));
         rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
         _update_all();
     }

@@ -56,6 +56,9 @@ void MainWindow::_start_crop()
         return;
     // The crop is picked on the full image. An earlier cut is only set aside:
     // leaving the crop mode without applying a new one brings it back.
+    // The cut applied at the end is one change from the project as it is now.
+    if (!_crop_before_start)
+        _change_before = document->capture(true);
     if (project->crop_rect && !_crop_before_start) {
         _crop_before_start = std::make_pair(*project->crop_rect, project->rectified_cropped);
         shift_work(*project, (*project->crop_rect)[0], (*project->crop_rect)[1]);
@@ -118,6 +121,8 @@ void MainWindow::_apply_crop()
     project->is_modified = true;
     _crop_before_start.reset();  // the new cut replaces the one set aside
     shift_work(*project, Num(-x1), Num(-y1));
+    if (_change_before)
+        document->record_state(QStringLiteral("Zuschneiden"), std::exchange(_change_before, std::nullopt));
     rectified_viewport->set_image(project->rectified_cropped);
     if (!project->is_calibrated())
         rectified_viewport->set_grid(0, 0);
@@ -177,6 +182,9 @@ void MainWindow::_grab_corner(int x, int y)
     for (int i = 0; i < static_cast<int>(project->corners.size()); ++i) {
         if (distance(project->corners[i], p) <= tolerance) {
             _dragging_corner = i;
+            _change_before = document->capture(true);
+            if (_backup_corners)
+                _change_before->corners = *_backup_corners;  // drags not released were never applied
             _show_status(QStringLiteral("Ecke %1 (%2) wird gezogen...").arg(i + 1).arg(CORNER_LABELS[i % 4]));
             return;
         }
@@ -208,6 +216,8 @@ void MainWindow::_drop_corner(int x, int y)
     _dragging_corner.reset();
     _update_source_overlays();
     _re_rectify_with_preservation();
+    if (_change_before)
+        document->record_state(QStringLiteral("Ecken anpassen"), std::exchange(_change_before, std::nullopt));
 }
 
 void MainWindow::_restore_backup_corners(const QString& warning)

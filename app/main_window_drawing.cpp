@@ -120,6 +120,7 @@ bool MainWindow::_commit_element(const std::shared_ptr<DrawingElement>& element,
 {
     project->drawing.add_element(element);
     project->is_modified = true;
+    document->record_element_added(QStringLiteral("Element zeichnen"), *element);
     _temp_points.clear();
     rectified_viewport->set_rubber_band(std::nullopt);
     if (mode == MODE_DRAW_POLYGON)

@@ -119,6 +119,7 @@ void MainWindow::_show_loaded_project()
     } else {
         rectified_viewport->set_grid(0, 0);
     }
+    document->reset();
 }
 
 void MainWindow::_rebuild_loaded_homography()
@@ -189,6 +190,8 @@ bool MainWindow::_write_project(const QString& path)
         _update_ui();
         return false;
     }
+    if (result.status == SaveStatus::Saved)
+        document->mark_saved();
     return result.status == SaveStatus::Saved;
 }
 

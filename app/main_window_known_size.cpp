@@ -37,13 +37,18 @@ void MainWindow::_enter_known_size()
     if (!width || !height)
         return;
 
+    // The new shape moves the image and the work on it: one change.
+    ProjectState before = document->capture(true);
     const auto previous = project->known_size_m;
     project->known_size_m = std::array<double, 2>{*width, *height};
     if (!_rectify_with_known_size()) {
         project->known_size_m = previous;
         return;
     }
+    _calibration_in_larger_change = true;
     _calibrate_from_reference_rectangle(*width, *height);
+    _calibration_in_larger_change = false;
+    document->record_state(QStringLiteral("Maße bekannt"), std::move(before));
 }
 
 bool MainWindow::_rectify_with_known_size()

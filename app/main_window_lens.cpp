@@ -248,6 +248,7 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
         _temp_points = convert_points(_temp_points, from, to);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ProjectState before = document->capture(true);
     std::optional<LensCorrection> previous = std::move(project->lens_correction);
     project->lens_correction = std::move(next);
     project->corners = new_corners;
@@ -265,6 +266,9 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
             project->corners = old_corners;
         }
     }
+    if (ok)
+        document->record_state(project->lens_correction ? QStringLiteral("Objektivkorrektur") : QStringLiteral("Objektivkorrektur entfernen"),
+                               std::move(before));
     _show_source_photo();
     _update_source_overlays();
     QApplication::restoreOverrideCursor();

@@ -41,6 +41,9 @@ void MainWindow::_setup_menu()
     QMenu* edit_menu = bar->addMenu(QStringLiteral("&Bearbeiten"));
     act_undo = edit_menu->addAction(QStringLiteral("&Rückgängig"), this, &MainWindow::_undo);
     act_undo->setShortcut(QKeySequence::Undo);
+    act_redo = edit_menu->addAction(QStringLiteral("&Wiederholen"), this, &MainWindow::_redo);
+    act_redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    _update_undo_actions();
     act_reset = edit_menu->addAction(QStringLiteral("Komplett-&Reset"), this, &MainWindow::_reset);
     act_reset->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     edit_menu->addSeparator();
@@ -158,7 +161,11 @@ void MainWindow::_update_ui()
     _update_drawing_toolbar_state();
     _update_mode_label();
     _refresh_panels();
+    _update_title();
+}
 
+void MainWindow::_update_title()
+{
     QString title = QStringLiteral("Trevanox v%1").arg(QString::fromLatin1(APP_VERSION));
     if (project && output_path) {
         title += QStringLiteral(" – ") + QFileInfo(*output_path).fileName();

@@ -174,21 +174,6 @@ void MainWindow::_confirm_action()
         _confirm_lens_lines();
 }
 
-void MainWindow::_undo()
-{
-    if (mode == MODE_LENS_LINES) {
-        _undo_lens_point();
-        return;
-    }
-    if (_temp_points.empty())
-        return;
-    _temp_points.pop_back();
-    if (mode == MODE_CORNERS)
-        _update_source_overlays();
-    else
-        _update_rectified_overlays();
-}
-
 void MainWindow::_reset()
 {
     if (!project)
@@ -204,6 +189,7 @@ void MainWindow::_reset()
             return;
     }
     _drop_interrupted_state();
+    ProjectState before = document->capture(true);
     project->corners.clear();
     project->rectified_full = cv::Mat();
     project->rectified_cropped = cv::Mat();
@@ -219,6 +205,11 @@ void MainWindow::_reset()
     project->drawing = DrawingModel::create_default();
     if (had_work)
         project->is_modified = true;  // the saved files still hold the discarded work
+    // Without work nothing is lost: the fresh drawing starts a new history.
+    if (had_work)
+        document->record_state(QStringLiteral("Komplett-Reset"), std::move(before));
+    else
+        document->reset();
 
     _temp_points.clear();
     _selected_element_id.reset();

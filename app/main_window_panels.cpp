@@ -9,6 +9,26 @@
 
 namespace trevanox {
 
+namespace {
+
+// The name of a change of the layers, for the undo entry.
+QString layer_change_text(const std::vector<Layer>& before, const std::vector<LayerPtr>& after)
+{
+    if (after.size() > before.size())
+        return QStringLiteral("Ebene hinzufügen");
+    if (after.size() < before.size())
+        return QStringLiteral("Ebene löschen");
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i]->visible != before[i].visible)
+            return after[i]->visible ? QStringLiteral("Ebene einblenden") : QStringLiteral("Ebene ausblenden");
+        if (after[i]->locked != before[i].locked)
+            return after[i]->locked ? QStringLiteral("Ebene sperren") : QStringLiteral("Ebene entsperren");
+    }
+    return QStringLiteral("Ebene bearbeiten");
+}
+
+}  // namespace
+
 void MainWindow::_refresh_panels()
 {
     if (!project)
@@ -32,6 +52,7 @@ void MainWindow::_on_dxf_export_changed(bool flag)
         return;
     project->export_dxf = flag;
     project->is_modified = true;
+    document->record_state(QStringLiteral("DXF-Export umschalten"));
     _update_ui();
 }
 
@@ -41,6 +62,8 @@ void MainWindow::_on_model_scale_changed(int value)
         return;
     project->model_scale = value;
     project->is_modified = true;
+    // Stepping through the values is one change.
+    document->record_state(QStringLiteral("Maßstab ändern"), std::nullopt, MERGE_MODEL_SCALE);
     _update_ui();
 }
 
@@ -55,6 +78,10 @@ void MainWindow::_on_layers_changed()
         return;
     const std::vector<LayerPtr>& kept = layers_panel->layers();
     DrawingModel& drawing = project->drawing;
+    // The panel has changed the shared records already; the layers before
+    // are those of the last recorded change.
+    const std::vector<Layer> layers_before = document->last_recorded(false).layers;
+    std::optional<ProjectState> before;
     std::vector<std::string> removed;
     for (const LayerPtr& layer : drawing.layers) {
         const bool still_there =
@@ -62,10 +89,13 @@ void MainWindow::_on_layers_changed()
         if (!still_there)
             removed.push_back(layer->id);
     }
+    if (!removed.empty())
+        before = document->last_recorded(true);  // the layer's elements go with it
     for (const std::string& id : removed)
         drawing.remove_layer(id);
     drawing.layers = kept;
     project->is_modified = true;
+    document->record_state(layer_change_text(layers_before, kept), std::move(before));
     _update_drawing_overlays();
     _update_ui();
 }

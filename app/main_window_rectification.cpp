@@ -44,6 +44,7 @@ void MainWindow::_perform_rectification()
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;
+    document->record_state(QStringLiteral("Entzerren"));
 
     rectified_viewport->set_image(project->rectified_full);
     const QString message =

@@ -2,6 +2,7 @@
 // arrow keys and deleting it.
 
 #include <QAction>
+#include <algorithm>
 
 #include "image_viewport.h"
 #include "main_window.h"
@@ -24,6 +25,7 @@ void MainWindow::_handle_select_click(int x, int y)
         const int handle = selected->hit_test_handle(x, y, tolerance);
         if (handle >= 0) {
             _dragging_handle = std::make_pair(selected->id, handle);
+            _handle_drag_before = selected->clone();
             _show_status(QStringLiteral("Handle %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
             return;
         }
@@ -64,9 +66,12 @@ void MainWindow::_drop_handle(int x, int y)
     if (const ElementPtr element = project->drawing.get_element(_dragging_handle->first)) {
         element->move_handle(_dragging_handle->second, Num(double(x)), Num(double(y)));
         project->is_modified = true;
+        if (_handle_drag_before)
+            document->record_element_edit(QStringLiteral("Handle ziehen"), *_handle_drag_before, *element);
         _update_drawing_overlays();
     }
     _dragging_handle.reset();
+    _handle_drag_before.reset();
     _show_status(QStringLiteral("Handle gesetzt."));
 }
 
@@ -96,8 +101,11 @@ bool MainWindow::_try_move_selected(int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
+    const ElementPtr before = element->clone();
     element->translate(Num(dx), Num(dy));
     project->is_modified = true;
+    // A burst of arrow keys on one element is one step.
+    document->record_element_edit(QStringLiteral("Element verschieben"), *before, *element, MERGE_ELEMENT_MOVE);
     _update_drawing_overlays();
     return true;
 }
@@ -106,8 +114,12 @@ void MainWindow::_delete_selected_element()
 {
     if (mode != MODE_SELECT || !_selected_element_id || !project || !_selected_element())
         return;
+    const ElementPtr element = _selected_element();
+    const auto& elements = project->drawing.elements;
+    const auto index = static_cast<std::size_t>(std::find(elements.begin(), elements.end(), element) - elements.begin());
     project->drawing.remove_element(*_selected_element_id);
     project->is_modified = true;
+    document->record_element_removed(QStringLiteral("Element löschen"), *element, index);
     _selected_element_id.reset();
     _update_drawing_overlays();
     _update_ui();

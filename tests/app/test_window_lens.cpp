@@ -9,6 +9,7 @@
 #include <exiv2/exiv2.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "core/json_writer.h"
 #include "core/lens_correction.h"
 #include "support/window_fixture.h"
 
@@ -147,6 +148,36 @@ TEST_F(WindowLens, StraighteningFromLinesCorrectsPhotoCornersAndWork)
         EXPECT_NEAR(window->project->corners[i].y, back[i].y, 1e-6);
     }
     EXPECT_EQ(status(), QStringLiteral("Objektivkorrektur entfernt."));
+}
+
+TEST_F(WindowLens, ApplyingAndRemovingTheCorrectionAreUndoneAsOneStepEach)
+{
+    open_photo(kPhoto.width, kPhoto.height);
+    rectify_at(scene_corners());
+    calibrate(4.0, 100, 100, 400, 100);
+    const auto saved = [&] { return write_json(window->project->_project_dict("/p/house_rectified.png")); };
+    const std::string plain = saved();
+
+    window->act_straighten_lines->trigger();
+    click_lines(edges());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(window->project->lens_correction);
+    const std::string corrected = saved();
+    const int corrected_width = window->source_viewport->image_width();
+    EXPECT_EQ(window->act_undo->text(), QStringLiteral("&Rückgängig: Objektivkorrektur"));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(saved(), plain);
+    EXPECT_EQ(window->source_viewport->image_width(), kPhoto.width);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(saved(), corrected);
+    EXPECT_EQ(window->source_viewport->image_width(), corrected_width);
+
+    window->act_remove_lens_correction->trigger();
+    EXPECT_EQ(window->act_undo->text(), QStringLiteral("&Rückgängig: Objektivkorrektur entfernen"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(saved(), corrected);
+    EXPECT_EQ(window->source_viewport->image_width(), corrected_width);
 }
 
 TEST_F(WindowLens, LinesThatAreStraightAlreadyAreRefused)
