@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QTimer>
@@ -129,10 +130,22 @@ ImageViewport* MainWindow::_focused_viewport() const
     return source_viewport->hasFocus() ? source_viewport : rectified_viewport;
 }
 
+QString MainWindow::_open_dialog_folder() const
+{
+    // The folder last opened from, else the pictures folder, else home.
+    const QString last = settings.value(QStringLiteral("last_open_folder")).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 void MainWindow::open_file()
 {
     const QString path = dialogs_->open_file_name(
-        this, QStringLiteral("Datei öffnen"), QString(),
+        this, QStringLiteral("Datei öffnen"), _open_dialog_folder(),
         QStringLiteral("Alle unterstützten (*.json *.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
                        "Projektdateien (*.json);;"
                        "Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
@@ -143,6 +156,7 @@ void MainWindow::open_file()
 
 void MainWindow::load_file(const QString& path)
 {
+    settings.setValue(QStringLiteral("last_open_folder"), QFileInfo(path).absolutePath());
     if (QFileInfo(path).suffix().toLower() == QLatin1String("json"))
         _load_project(path);
     else
@@ -186,9 +200,7 @@ void MainWindow::_load_new_image(const QString& path)
 
     const cv::Mat& image = project->source_image;
     _show_status(QStringLiteral("Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).")
-                     .arg(info.fileName())
-                     .arg(image.cols)
-                     .arg(image.rows));
+                     .arg(info.fileName(), QString::number(image.cols), QString::number(image.rows)));
 }
 
 void MainWindow::_drop_interrupted_state()
@@ -199,6 +211,10 @@ void MainWindow::_drop_interrupted_state()
     _dragging_corner.reset();
     _backup_corners.reset();
     _dragging_handle.reset();
+    // Clicks and previews belong to the mode they were made in.
+    _temp_points.clear();
+    if (rectified_viewport)
+        rectified_viewport->set_rubber_band(std::nullopt);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
+#include <QStatusTipEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -121,13 +123,24 @@ void MainWindow::_setup_shortcuts()
         addAction(action);
     };
     add(QStringLiteral("Escape"), [this] { _cancel_mode(); });
+    // The keypad's Enter acts like Return.
     add(QStringLiteral("Return"), [this] { _confirm_action(); });
+    add(QStringLiteral("Enter"), [this] { _confirm_action(); });
     add(QStringLiteral("Delete"), [this] { _delete_selected_element(); });
     add(QStringLiteral("Backspace"), [this] { _delete_selected_element(); });
     add(QStringLiteral("Ctrl++"), [this] { _focused_viewport()->zoom_in(); });
     add(QStringLiteral("Ctrl+-"), [this] { _focused_viewport()->zoom_out(); });
     add(QStringLiteral("Ctrl+0"), [this] { _focused_viewport()->fit_in_view(); });
     add(QStringLiteral("Ctrl+1"), [this] { _focused_viewport()->set_zoom_level(1.0); });
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Menus and tool buttons send empty status tips while the pointer passes
+    // over them; the status bar keeps its text until the program replaces it.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
 }
 
 void MainWindow::_show_about()
@@ -139,7 +152,6 @@ void MainWindow::_show_about()
 void MainWindow::_update_ui()
 {
     const bool has_rectified = project && project->has_active_image();
-    const bool has_full = project && !project->rectified_full.empty();
     const bool calibrated = project && project->is_calibrated();
     const bool four_corners = project && project->corners.size() == 4;
     const bool has_source = project && !project->source_image.empty();
@@ -147,7 +159,7 @@ void MainWindow::_update_ui()
     act_save->setEnabled(has_rectified);
     act_save_as->setEnabled(has_rectified);
     act_print->setEnabled(has_rectified && calibrated);
-    act_crop->setEnabled(has_full);
+    act_crop->setEnabled(has_rectified);  // a stored cut gets its full image back when cropping starts
     act_calibrate->setEnabled(has_rectified);
     act_measure->setEnabled(calibrated);
     act_adjust_corners->setEnabled(four_corners && has_source);

@@ -82,7 +82,7 @@ TEST_F(WindowSelection, PickToleranceIsEightScreenPixels)
         if (c.hit) {
             EXPECT_EQ(*selected(), line->id);
             EXPECT_EQ(status(), QStringLiteral(
-                                    "Selektiert: line. Handles ziehen, Delete löschen, Pfeiltasten verschieben."));
+                                    "Selektiert: Linie. Handles ziehen, Delete löschen, Pfeiltasten verschieben."));
             EXPECT_EQ(window->rectified_viewport->selected_element_id(), line->id);
         }
     }
