@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -79,11 +80,20 @@ void MainWindow::_setup_ui()
     viewport_splitter->setStretchFactor(1, 1);
 
     right_panel = new QSplitter(Qt::Vertical, main_splitter);
-    properties_panel = new PropertiesPanel(right_panel);
+    right_panel->setChildrenCollapsible(false);
+    // In a low window the properties scroll instead of their rows running into each other.
+    auto* properties_scroll = new QScrollArea(right_panel);
+    properties_scroll->setWidgetResizable(true);
+    properties_scroll->setFrameShape(QFrame::NoFrame);
+    properties_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    properties_panel = new PropertiesPanel(properties_scroll);
+    properties_scroll->setWidget(properties_panel);
+    properties_scroll->setMinimumWidth(properties_panel->minimumWidth());
+    properties_scroll->setMaximumWidth(properties_panel->maximumWidth());
     layers_panel = new LayersPanel(right_panel);
     layers_panel->set_dialog_host(dialogs_.get());
     measurements_panel = new MeasurementsPanel(right_panel);
-    right_panel->addWidget(properties_panel);
+    right_panel->addWidget(properties_scroll);
     right_panel->addWidget(layers_panel);
     right_panel->addWidget(measurements_panel);
 

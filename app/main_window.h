@@ -338,6 +338,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -349,6 +350,9 @@ private:
     void _setup_toolbar();
     void _setup_drawing_toolbar();
     void _setup_shortcuts();
+    // The drawing toolbar gets a row of its own when both toolbars do not fit
+    // side by side, so no tool hides behind the overflow button.
+    void _arrange_toolbars();
     void _setup_loupe(QMenu* menu);
     // Arrow keys and Space for the loupe shown under the pointer, at the first
     // widget the key is delivered to; text fields keep their keys.

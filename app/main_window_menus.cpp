@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "dialogs/about_dialog.h"
 #include "image_viewport.h"
@@ -112,6 +113,38 @@ void MainWindow::_setup_toolbar()
     mode_label->setStyleSheet(
         QStringLiteral("font-weight: bold; padding: 2px 8px; background: #333; color: #0f0; border-radius: 3px;"));
     toolbar->addWidget(mode_label);
+    // As wide as the longest mode name, so the toolbars do not shift with the mode.
+    mode_label->ensurePolished();
+    int widest = 0;
+    for (const char* label : {"Referenz anpassen", "Linien begradigen", "Kalibrieren (V)"}) {
+        mode_label->setText(QStringLiteral("  Modus: %1  ").arg(QString::fromUtf8(label)));
+        widest = std::max(widest, mode_label->sizeHint().width());
+    }
+    mode_label->setText(QStringLiteral("  Modus: –  "));
+    mode_label->setMinimumWidth(widest);
+}
+
+void MainWindow::_arrange_toolbars()
+{
+    if (!draw_toolbar)
+        return;
+    QToolBar* main_toolbar = qobject_cast<QToolBar*>(mode_label->parentWidget());
+    if (!main_toolbar || toolBarArea(main_toolbar) != toolBarArea(draw_toolbar))
+        return;
+    const int needed = main_toolbar->sizeHint().width() + draw_toolbar->sizeHint().width() + 16;
+    const bool own_row = needed > width();
+    if (own_row != toolBarBreak(draw_toolbar)) {
+        if (own_row)
+            insertToolBarBreak(draw_toolbar);
+        else
+            removeToolBarBreak(draw_toolbar);
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    _arrange_toolbars();
 }
 
 void MainWindow::_setup_shortcuts()

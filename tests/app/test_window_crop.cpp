@@ -443,7 +443,7 @@ TEST_F(WindowCrop, CroppedProjectWithoutItsPhotoSaysWhyItCannotCropAgain)
     const QString before = window->mode;
     window->act_crop->trigger();
     EXPECT_EQ(window->mode, before);
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Neu zuschneiden braucht das Originalfoto"))) << status();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Neu zuschneiden braucht das Originalfoto"))) << status().toStdString();
 }
 
 TEST_F(WindowCrop, FailedRectificationPutsTheCornersBackToTheLastSuccess)

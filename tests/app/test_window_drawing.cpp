@@ -288,7 +288,7 @@ TEST_F(WindowDrawing, LayerHiddenWhilePointsArePendingRefusesTheElement)
     window->project->drawing.layers.front()->visible = false;
     key(Qt::Key_Return);
     EXPECT_TRUE(elements().empty());
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Ebene „Fassade“ ist ausgeblendet"))) << status();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Ebene „Fassade“ ist ausgeblendet"))) << status().toStdString();
     EXPECT_TRUE(window->_temp_points.empty());
 }
 

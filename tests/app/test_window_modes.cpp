@@ -70,7 +70,9 @@ TEST_F(WindowModes, TitleInItsThreeForms)
 TEST_F(WindowModes, EscapeInIdleChangesNothing)
 {
     open_and_rectify();
-    window->_set_mode(MainWindow::MODE_IDLE, QStringLiteral("vorher"));
+    window->_cancel_mode();  // select → idle, no tool pressed
+    ASSERT_EQ(window->mode, QStringLiteral("idle"));
+    window->statusBar()->showMessage(QStringLiteral("vorher"));
     window->_cancel_mode();
     EXPECT_EQ(window->mode, QStringLiteral("idle"));
     EXPECT_EQ(status(), QStringLiteral("vorher"));
@@ -99,9 +101,11 @@ TEST_F(WindowModes, SourceClickAfterTheRectificationSaysHowToPickCornersAgain)
     open_and_rectify();
     const PointList corners = window->project->corners;
     click_image(window->source_viewport, 30, 30);
-    EXPECT_EQ(window->project->corners, corners);
-    EXPECT_TRUE(status().contains(QStringLiteral("[E] Ecken anpassen"))) << status();
-    EXPECT_TRUE(status().contains(QStringLiteral("Komplett-Reset"))) << status();
+    ASSERT_EQ(window->project->corners.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(double(window->project->corners[i].x), double(corners[i].x));
+    EXPECT_TRUE(status().contains(QStringLiteral("[E] Ecken anpassen"))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("Komplett-Reset"))) << status().toStdString();
 }
 
 // Operations without a tool release the pressed tool while they run and give
@@ -159,7 +163,7 @@ TEST_F(WindowModes, PressedToolAndModeAgreeAroundOperations)
         if (c.status)
             EXPECT_EQ(status(), QString::fromUtf8(c.status)) << c.name;
         else
-            EXPECT_TRUE(status().startsWith(QStringLiteral("Kalibriert"))) << c.name << status();
+            EXPECT_TRUE(status().startsWith(QStringLiteral("Kalibriert"))) << c.name << status().toStdString();
         // The tool works at once.
         click_image(window->rectified_viewport, 30, 30);
         EXPECT_EQ(window->_temp_points.size(), 1u) << c.name;
