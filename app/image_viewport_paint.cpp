@@ -168,10 +168,11 @@ void ImageViewport::_paint_grid(QPainter& painter)
     const QFontMetricsF metrics(font);
     const QColor colour(250, 150, 100);
     const QRectF strip = _zoom_overlay && _zoom_overlay->isVisible() ? QRectF(_zoom_overlay->geometry()) : QRectF();
+    const QRectF view = QRectF(rect()).adjusted(1, 1, -1, -1);
     const auto draw = [&](QPointF baseline, const QString& text) {
         const QRectF box(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
                          metrics.height());
-        if (!strip.isNull() && strip.adjusted(-2, -2, 2, 2).intersects(box))
+        if (!view.contains(box) || (!strip.isNull() && strip.adjusted(-2, -2, 2, 2).intersects(box)))
             return;
         draw_outlined_text(painter, baseline, text, font, colour);
     };

@@ -72,8 +72,9 @@ TEST(DialogEnter, EnterConfirmsFromTheFirstFieldAndFromASideButton)
                 EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.name << " side " << on_side_button;
                 EXPECT_FALSE(dialog->isVisible()) << c.name;
                 EXPECT_FALSE(side_used) << c.name;
-                if (auto* about = qobject_cast<AboutDialog*>(dialog.get()))
+                if (auto* about = qobject_cast<AboutDialog*>(dialog.get())) {
                     EXPECT_FALSE(about->license_text()->isVisibleTo(about)) << c.name;
+                }
             }
         }
     }

@@ -551,7 +551,7 @@ TEST(GridLayout, LabelsAreThinnedToWhatFits)
             across.push_back(label.text.chopped(1).toInt());
         EXPECT_EQ(across, c.across) << c.metre_px;
         for (const GridLabel& label : g.horizontal_labels)
-            EXPECT_EQ(label.text.chopped(1).toInt() % c.down_step, 0) << c.metre_px << " " << label.text;
+            EXPECT_EQ(label.text.chopped(1).toInt() % c.down_step, 0) << c.metre_px << " " << label.text.toStdString();
     }
     EXPECT_EQ(grid_label_step(0.3, 40.0), 200);
     EXPECT_EQ(grid_label_step(0.0, 40.0), INT_MAX);
