@@ -228,7 +228,7 @@ TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack
     // Escape (also after a second C) puts the earlier cut back with the work on it.
     window->act_crop->trigger();
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(window->mode, QStringLiteral("draw_line"));  // the tool pressed before the crop
     EXPECT_EQ(status(), QStringLiteral("Abgebrochen."));
     ASSERT_TRUE(p.crop_rect.has_value());
     EXPECT_EQ(std::vector<double>(p.crop_rect->begin(), p.crop_rect->end()), std::vector<double>({100, 50, 500, 400}));

@@ -96,7 +96,7 @@ TEST_F(WindowDrawing, RectangleKeepsItsClickOrderWhileAShapeIsSorted)
     const auto rect = last<RectangleElement>();
     ASSERT_TRUE(rect);
     EXPECT_EQ(values({rect->x1, rect->y1, rect->x2, rect->y2}), values({200, 150, 100, 50}));
-    EXPECT_EQ(status(), QStringLiteral("Rectangle erstellt. Klicke für nächstes Element."));
+    EXPECT_EQ(status(), QStringLiteral("Rechteck erstellt. Klicke für nächstes Element."));
 
     choose_shape(0);
     EXPECT_EQ(window->mode, QStringLiteral("draw_path_preset"));
@@ -292,7 +292,9 @@ TEST_F(WindowDrawing, LayerHiddenWhilePointsArePendingRefusesTheElement)
     EXPECT_TRUE(window->_temp_points.empty());
 }
 
-TEST_F(WindowDrawing, WithoutLayersEveryToolStopsAtItsLastClick)
+// Without a layer there is nowhere to put an element: every click is refused
+// at once, so neither points nor a preview pile up.
+TEST_F(WindowDrawing, WithoutLayersEveryToolRefusesItsClicks)
 {
     window->project->drawing.layers.clear();
     window->_update_ui();
@@ -312,17 +314,15 @@ TEST_F(WindowDrawing, WithoutLayersEveryToolStopsAtItsLastClick)
     for (const auto& c : cases) {
         c.tool->trigger();
         const QString mode = window->mode;
-        // A move after every click but the committing one leaves a preview to remove.
-        for (std::size_t i = 0; i < c.clicks.size(); ++i) {
-            click(c.clicks[i].first, c.clicks[i].second);
-            if (c.press_return || i + 1 < c.clicks.size())
-                move(c.clicks[i].first + 5, c.clicks[i].second + 7);
+        for (const auto& [x, y] : c.clicks) {
+            click(x, y);
+            EXPECT_EQ(status(), QStringLiteral("Kein aktiver Layer!")) << mode.toStdString();
+            EXPECT_TRUE(window->_temp_points.empty()) << mode.toStdString();
+            move(x + 5, y + 7);
+            EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << mode.toStdString();
         }
         if (c.press_return)
             key(Qt::Key_Return);
-        EXPECT_EQ(status(), QStringLiteral("Kein aktiver Layer!")) << mode.toStdString();
-        EXPECT_TRUE(window->_temp_points.empty()) << mode.toStdString();
-        EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << mode.toStdString();
         EXPECT_EQ(window->mode, mode);
     }
     choose_shape(1);

@@ -335,7 +335,7 @@ TEST_F(WindowFiles, OpenDialogStartsInTheFolderLastOpenedFrom)
 {
     window->open_file();
     ASSERT_EQ(dialogs->open_folders.size(), 1u);
-    EXPECT_TRUE(QFileInfo(dialogs->open_folders[0]).isDir()) << dialogs->open_folders[0];
+    EXPECT_TRUE(QFileInfo(dialogs->open_folders[0]).isDir()) << dialogs->open_folders[0].toStdString();
     EXPECT_NE(QFileInfo(dialogs->open_folders[0]).absoluteFilePath(), QDir::currentPath());
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("fotos")));

@@ -200,8 +200,9 @@ TEST_F(WindowFrame, MinimumSizeKeepsToolsAndPropertiesReadable)
     QApplication::processEvents();
     ASSERT_EQ(window->size(), QSize(1000, 600));
     for (QAction* action : window->draw_toolbar->actions()) {
-        if (QWidget* button = window->draw_toolbar->widgetForAction(action))
+        if (QWidget* button = window->draw_toolbar->widgetForAction(action)) {
             EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+        }
     }
     std::vector<QRect> rows;
     for (QLabel* label : window->properties_panel->findChildren<QLabel*>()) {
