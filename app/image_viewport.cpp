@@ -89,9 +89,11 @@ ZoomOverlay::ZoomOverlay(ImageViewport* viewport) : QWidget(viewport)
 
     auto make_button = [&](const QString& text, int width, const QString& tooltip) {
         auto* button = new QPushButton(text, this);
-        button->setFixedSize(width, 24);
         button->setToolTip(tooltip);
         button->setStyleSheet(button_style);
+        // At least as wide as its text with the style's padding needs.
+        button->ensurePolished();
+        button->setFixedSize(std::max(width, button->sizeHint().width()), 24);
         button->setCursor(Qt::ArrowCursor);
         // Never focused itself: the click focus passes on to the viewport, as
         // a click into the image would, so the window's zoom shortcuts keep

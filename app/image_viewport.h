@@ -60,9 +60,17 @@ struct GridLayout {
 // leaves that direction out. Positions are running sums of the spacing.
 // Each direction stops after max_grid_lines lines, so an absurdly fine grid
 // cannot stall painting.
+// Labels are thinned to what fits: only every 1st, 2nd, 5th, 10th, 20th …
+// metre carries one, so that labels are at least the minimum gap (widget
+// pixels) apart.
 GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double spacing_v, double zoom,
                                QPointF pan);
 inline constexpr int max_grid_lines = 10000;
+inline constexpr double grid_label_gap_across = 40.0;  // between labels side by side ("10m" and room)
+inline constexpr double grid_label_gap_down = 18.0;    // between labels one above the other
+// The smallest step of 1, 2, 5, 10, 20, 50 … metres whose labels are `gap`
+// widget pixels apart when a metre is `metre_px` widget pixels long.
+int grid_label_step(double metre_px, double gap);
 
 // Degrees to the whole sixteenths QPainter::drawArc takes, truncated toward
 // zero (0.1 gives 1, -0.1 gives -1). NaN gives 0; values beyond int saturate.

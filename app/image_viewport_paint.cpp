@@ -6,7 +6,9 @@
 #include <climits>
 #include <cmath>
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPen>
 
@@ -21,12 +23,49 @@ QPointF map_point(double ix, double iy, double zoom, QPointF pan)
     return QPointF(ix * zoom + pan.x(), iy * zoom + pan.y());
 }
 
+// Text with a contrasting outline, readable on white walls and dark windows alike.
+void draw_outlined_text(QPainter& painter, QPointF baseline, const QString& text, const QFont& font,
+                        const QColor& color)
+{
+    QPainterPath path;
+    path.addText(baseline, font, text);
+    const QColor halo = color.lightnessF() > 0.45 ? QColor(0, 0, 0, 210) : QColor(255, 255, 255, 230);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.strokePath(path, QPen(halo, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(path, color);
+    painter.restore();
+}
+
+// Moves a text's baseline so the whole text lies inside `area` (as far as it fits).
+QPointF keep_inside(QPointF baseline, const QString& text, const QFont& font, const QRectF& area)
+{
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text);
+    const double x = std::clamp(baseline.x(), area.left() + 2.0, std::max(area.left() + 2.0, area.right() - w - 2.0));
+    const double y = std::clamp(baseline.y(), area.top() + metrics.ascent() + 2.0,
+                                std::max(area.top() + metrics.ascent() + 2.0, area.bottom() - metrics.descent() - 2.0));
+    return QPointF(x, y);
+}
+
 }  // namespace
+
+int grid_label_step(double metre_px, double gap)
+{
+    if (!(metre_px > 0.0))
+        return INT_MAX;
+    for (long long decade = 1; decade < INT_MAX / 10; decade *= 10)
+        for (const int factor : {1, 2, 5})
+            if (metre_px * static_cast<double>(decade * factor) >= gap)
+                return static_cast<int>(decade * factor);
+    return INT_MAX;
+}
 
 GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double spacing_v, double zoom, QPointF pan)
 {
     GridLayout grid;
     if (spacing_h > 0.0) {
+        const int step = grid_label_step(spacing_h * zoom, grid_label_gap_across);
         // Metres count rightwards from the left edge, which carries no label.
         double x = 0.0;
         int m = 0;
@@ -34,7 +73,7 @@ GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double sp
             const QPointF top = map_point(x, 0.0, zoom, pan);
             const QPointF bottom = map_point(x, img_h, zoom, pan);
             grid.vertical.push_back({top, bottom});
-            if (m > 0)
+            if (m > 0 && m % step == 0)
                 grid.vertical_labels.push_back({bottom + QPointF(3.0, -5.0), QString::number(m) + "m"});
             x += spacing_h;
             ++m;
@@ -45,6 +84,7 @@ GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double sp
         // line nor the top edge carries a label.
         const double rows_exact = std::trunc(img_h / spacing_v);
         const int rows = rows_exact < INT_MAX ? static_cast<int>(rows_exact) : INT_MAX;
+        const int step = grid_label_step(spacing_v * zoom, grid_label_gap_down);
         double y = 0.0;
         int r = 0;
         while (y < img_h && r < max_grid_lines) {
@@ -52,7 +92,7 @@ GridLayout compute_grid_layout(int img_w, int img_h, double spacing_h, double sp
             const QPointF right = map_point(img_w, y, zoom, pan);
             grid.horizontal.push_back({left, right});
             const int label = rows - r;
-            if (label > 0 && label != rows)
+            if (label > 0 && label != rows && label % step == 0)
                 grid.horizontal_labels.push_back({left + QPointF(5.0, -3.0), QString::number(label) + "m"});
             y += spacing_v;
             ++r;
@@ -122,12 +162,25 @@ void ImageViewport::_paint_grid(QPainter& painter)
     for (const GridLine& line : grid.horizontal)
         painter.drawLine(line.p1, line.p2);
 
-    painter.setPen(QPen(QColor(250, 150, 100, 250), 1));
-    painter.setFont(QFont(_default_font_family, 9));
+    // Labels stay in the view when the image edge they belong to is scrolled
+    // out, and give way to the zoom strip.
+    const QFont font(_default_font_family, 9);
+    const QFontMetricsF metrics(font);
+    const QColor colour(250, 150, 100);
+    const QRectF strip = _zoom_overlay && _zoom_overlay->isVisible() ? QRectF(_zoom_overlay->geometry()) : QRectF();
+    const QRectF view = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const auto draw = [&](QPointF baseline, const QString& text) {
+        const QRectF box(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                         metrics.height());
+        if (!view.contains(box) || (!strip.isNull() && strip.adjusted(-2, -2, 2, 2).intersects(box)))
+            return;
+        draw_outlined_text(painter, baseline, text, font, colour);
+    };
+    const double lowest = height() - metrics.descent() - 3.0;
     for (const GridLabel& label : grid.vertical_labels)
-        painter.drawText(label.baseline, label.text);
+        draw(QPointF(label.baseline.x(), std::min(label.baseline.y(), lowest)), label.text);
     for (const GridLabel& label : grid.horizontal_labels)
-        painter.drawText(label.baseline, label.text);
+        draw(QPointF(std::max(label.baseline.x(), 3.0), label.baseline.y()), label.text);
 }
 
 void ImageViewport::_paint_rects(QPainter& painter)
@@ -147,10 +200,9 @@ void ImageViewport::_paint_lines(QPainter& painter)
         const QPointF p1 = img_to_widget(line.x1, line.y1);
         const QPointF p2 = img_to_widget(line.x2, line.y2);
         painter.drawLine(p1, p2);
-        if (!line.label.isEmpty()) {
-            painter.setFont(label_font);
-            painter.drawText((p1 + p2) / 2.0 - QPointF(0.0, 8.0), line.label);
-        }
+        if (!line.label.isEmpty())
+            draw_outlined_text(painter, keep_inside((p1 + p2) / 2.0 - QPointF(0.0, 8.0), line.label, label_font, rect()),
+                               line.label, label_font, line.color);
     }
 }
 
@@ -173,10 +225,14 @@ void ImageViewport::_paint_points(QPainter& painter)
             painter.drawEllipse(p, 7.0, 7.0);
         }
         if (!point.label.isEmpty()) {
-            painter.setPen(QPen(point.color, 1));
-            painter.setFont(label_font);
+            // Right of the point, or left of it where the view ends.
             const double dx = _highlight_points ? 26.0 : 12.0;
-            painter.drawText(QPointF(p.x() + dx, p.y() - 6.0), point.label);
+            QPointF at(p.x() + dx, p.y() - 6.0);
+            const double w = QFontMetricsF(label_font).horizontalAdvance(point.label);
+            if (at.x() + w > width() - 2.0)
+                at.setX(p.x() - dx - w);
+            draw_outlined_text(painter, keep_inside(at, point.label, label_font, rect()), point.label, label_font,
+                               point.color);
         }
     }
     painter.setBrush(Qt::NoBrush);

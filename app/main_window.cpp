@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QTimer>
@@ -79,11 +81,20 @@ void MainWindow::_setup_ui()
     viewport_splitter->setStretchFactor(1, 1);
 
     right_panel = new QSplitter(Qt::Vertical, main_splitter);
-    properties_panel = new PropertiesPanel(right_panel);
+    right_panel->setChildrenCollapsible(false);
+    // In a low window the properties scroll instead of their rows running into each other.
+    auto* properties_scroll = new QScrollArea(right_panel);
+    properties_scroll->setWidgetResizable(true);
+    properties_scroll->setFrameShape(QFrame::NoFrame);
+    properties_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    properties_panel = new PropertiesPanel(properties_scroll);
+    properties_scroll->setWidget(properties_panel);
+    properties_scroll->setMinimumWidth(properties_panel->minimumWidth());
+    properties_scroll->setMaximumWidth(properties_panel->maximumWidth());
     layers_panel = new LayersPanel(right_panel);
     layers_panel->set_dialog_host(dialogs_.get());
     measurements_panel = new MeasurementsPanel(right_panel);
-    right_panel->addWidget(properties_panel);
+    right_panel->addWidget(properties_scroll);
     right_panel->addWidget(layers_panel);
     right_panel->addWidget(measurements_panel);
 
@@ -130,10 +141,22 @@ ImageViewport* MainWindow::_focused_viewport() const
     return source_viewport->hasFocus() ? source_viewport : rectified_viewport;
 }
 
+QString MainWindow::_open_dialog_folder() const
+{
+    // The folder last opened from, else the pictures folder, else home.
+    const QString last = settings.value(QStringLiteral("last_open_folder")).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 void MainWindow::open_file()
 {
     const QString path = dialogs_->open_file_name(
-        this, QStringLiteral("Datei öffnen"), QString(),
+        this, QStringLiteral("Datei öffnen"), _open_dialog_folder(),
         QStringLiteral("Alle unterstützten (*.json *.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
                        "Projektdateien (*.json);;"
                        "Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
@@ -144,6 +167,7 @@ void MainWindow::open_file()
 
 void MainWindow::load_file(const QString& path)
 {
+    settings.setValue(QStringLiteral("last_open_folder"), QFileInfo(path).absolutePath());
     if (QFileInfo(path).suffix().toLower() == QLatin1String("json"))
         _load_project(path);
     else
@@ -188,9 +212,7 @@ void MainWindow::_load_new_image(const QString& path)
 
     const cv::Mat& image = project->source_image;
     _show_status(QStringLiteral("Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).")
-                     .arg(info.fileName())
-                     .arg(image.cols)
-                     .arg(image.rows));
+                     .arg(info.fileName(), QString::number(image.cols), QString::number(image.rows)));
 }
 
 void MainWindow::_drop_interrupted_state()
@@ -201,6 +223,10 @@ void MainWindow::_drop_interrupted_state()
     _dragging_corner.reset();
     _backup_corners.reset();
     _dragging_handle.reset();
+    // Clicks and previews belong to the mode they were made in.
+    _temp_points.clear();
+    if (rectified_viewport)
+        rectified_viewport->set_rubber_band(std::nullopt);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -81,6 +81,7 @@ public:
     DialogHost& dialogs() { return *dialogs_; }
 
     void open_file();
+    QString _open_dialog_folder() const;
     void load_file(const QString& path);
 
     // Project files (returns whether the project was saved / opened).
@@ -239,6 +240,9 @@ public:
 
     // Crop and corner adjustment.
     void _start_crop();
+    // The full rectified image made again from the photograph (for a project
+    // stored cropped); false, with the reason shown, when it cannot be.
+    bool _rebuild_full_rectified();
     void _add_crop_point(int x, int y);
     void _apply_crop();
     void _start_adjust_corners();
@@ -309,6 +313,12 @@ public:
     void _update_rubber_band(int mx, int my);
     bool _commit_element(const std::shared_ptr<DrawingElement>& element, const QString& completion);
     std::string _active_layer_id() const;
+    // Why no element can be created on the active layer (none, hidden or
+    // locked), or nothing when it can.
+    std::optional<QString> _active_layer_refusal() const;
+    // A click of a drawing tool is taken only when the active layer can hold
+    // the element; otherwise the pending clicks are dropped with the reason.
+    bool _drawing_click_allowed();
 
     // Selection and editing.
     void _handle_select_click(int x, int y);
@@ -341,6 +351,8 @@ public:
     PresetFunction _active_preset = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -353,6 +365,9 @@ private:
     void _setup_toolbar();
     void _setup_drawing_toolbar();
     void _setup_shortcuts();
+    // The drawing toolbar gets a row of its own when both toolbars do not fit
+    // side by side, so no tool hides behind the overflow button.
+    void _arrange_toolbars();
     void _setup_loupe(QMenu* menu);
     // Arrow keys and Space for the loupe shown under the pointer, at the first
     // widget the key is delivered to; text fields keep their keys.
@@ -361,6 +376,11 @@ private:
     void _show_about();
     void _set_highlight_for_mode();
     void _uncheck_drawing_tool();
+    // The drawing tool that was pressed when an operation without a tool
+    // (crop, calibration, measuring, an adjustment) began: it comes back when
+    // the operation ends, so the pressed tool and the mode never disagree.
+    QAction* _suspended_tool = nullptr;
+    QString _tool_mode(const QAction* tool) const;
     void _show_status(const QString& text);
     QString _coordinate_status(int x, int y) const;
 

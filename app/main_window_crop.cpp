@@ -52,7 +52,9 @@ Num negated(Num n)
 
 void MainWindow::_start_crop()
 {
-    if (!project || project->rectified_full.empty())
+    if (!project || !project->has_active_image())
+        return;
+    if (project->rectified_full.empty() && !_rebuild_full_rectified())
         return;
     // The crop is picked on the full image. An earlier cut is only set aside:
     // leaving the crop mode without applying a new one brings it back.
@@ -130,6 +132,27 @@ void MainWindow::_apply_crop()
                              .arg(project->rectified_cropped.cols)
                              .arg(project->rectified_cropped.rows));
     _update_all();
+}
+
+bool MainWindow::_rebuild_full_rectified()
+{
+    // A cropped project is stored with its cut only; the full image to pick a
+    // new cut on is made again from the photograph.
+    if (project->source_image.empty() || project->corners.size() != 4) {
+        _show_status(QStringLiteral("Neu zuschneiden braucht das Originalfoto mit seinen 4 Ecken; "
+                                    "es ist in diesem Projekt nicht vorhanden."));
+        return false;
+    }
+    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners,
+                                project->aspect_options());
+    if (!result) {
+        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung konnte nicht berechnet werden."));
+        return false;
+    }
+    project->rectified_full = std::move(result->image);
+    project->transform_matrix = result->homography;
+    project->aspect_estimate = result->geometry.aspect;
+    return true;
 }
 
 // --- Corner adjustment -------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "core/elements.h"
 #include "core/presets.h"
 #include "image_viewport.h"
+#include "ui_text.h"
 #include "main_window.h"
 
 namespace trevanox {
@@ -86,7 +87,11 @@ void MainWindow::_update_drawing_toolbar_state()
         _uncheck_drawing_tool();
         return;
     }
-    if (!draw_action_group->checkedAction() && mode == MODE_IDLE) {
+    if (mode != MODE_IDLE)
+        return;
+    if (draw_action_group->checkedAction() || _suspended_tool) {
+        _set_mode(MODE_IDLE);  // the pressed tool's mode, status text kept
+    } else {
         act_select->setChecked(true);
         _set_draw_mode(MODE_SELECT);
     }
@@ -142,16 +147,44 @@ void refuse_element(MainWindow& window, const QString& reason)
     window.statusBar()->showMessage(reason);
 }
 
-// The layer for a new element, or empty after telling the user there is none.
+// The layer for a new element, or empty after telling the user why there is none.
 std::string layer_for_new_element(MainWindow& window)
 {
-    std::string layer = window._get_active_layer_id();
-    if (layer.empty())
-        refuse_element(window, QStringLiteral("Kein aktiver Layer!"));
-    return layer;
+    if (const auto refusal = window._active_layer_refusal()) {
+        refuse_element(window, *refusal);
+        return {};
+    }
+    return window._get_active_layer_id();
 }
 
 }  // namespace
+
+std::optional<QString> MainWindow::_active_layer_refusal() const
+{
+    const std::string id = _get_active_layer_id();
+    const LayerPtr layer = id.empty() || !project ? nullptr : project->drawing.get_layer(id);
+    if (!layer)
+        return QStringLiteral("Kein aktiver Layer!");
+    // An element on a layer that is not shown would be created unseen, and a
+    // locked layer is closed to changes.
+    const QString name = QString::fromStdString(layer->name);
+    if (!layer->visible)
+        return QStringLiteral("Ebene „%1“ ist ausgeblendet – erst einblenden (Auge) oder eine andere Ebene wählen.")
+            .arg(name);
+    if (layer->locked)
+        return QStringLiteral("Ebene „%1“ ist gesperrt – erst entsperren oder eine andere Ebene wählen.").arg(name);
+    return std::nullopt;
+}
+
+bool MainWindow::_drawing_click_allowed()
+{
+    if (const auto refusal = _active_layer_refusal()) {
+        refuse_element(*this, *refusal);
+        _update_polygon_button_text();
+        return false;
+    }
+    return true;
+}
 
 void MainWindow::_handle_two_point_draw_click(int x, int y)
 {
@@ -176,9 +209,8 @@ void MainWindow::_handle_two_point_draw_click(int x, int y)
         element = rect;
     }
     element->layer_id = layer;
-    QString type = QString::fromStdString(element->element_type());
-    type = type.left(1).toUpper() + type.mid(1).toLower();
-    _commit_element(element, QStringLiteral("%1 erstellt. Klicke für nächstes Element.").arg(type));
+    _commit_element(element, QStringLiteral("%1 erstellt. Klicke für nächstes Element.")
+                                  .arg(element_type_text(element->element_type())));
 }
 
 void MainWindow::_handle_polygon_click(int x, int y)

@@ -286,7 +286,10 @@ void MainWindow::_update_recent_menu()
         const QString folder = info.dir().dirName();
         const QString display = folder.isEmpty() || info.dir().isRoot() ? info.fileName()
                                                                           : folder + QLatin1Char('/') + info.fileName();
-        QAction* action = recent_menu->addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(display));
+        // An "&" of a name is shown as such, not taken as a mnemonic.
+        QString shown = display;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = recent_menu->addAction(QStringLiteral("&%1  %2").arg(QString::number(i + 1), shown));
         action->setData(files[i]);
         const QString path = files[i];
         connect(action, &QAction::triggered, this, [this, path] { _on_recent_file_clicked(path); });

@@ -3,11 +3,14 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
+#include <QStatusTipEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "dialogs/about_dialog.h"
 #include "image_viewport.h"
@@ -113,6 +116,38 @@ void MainWindow::_setup_toolbar()
     mode_label->setStyleSheet(
         QStringLiteral("font-weight: bold; padding: 2px 8px; background: #333; color: #0f0; border-radius: 3px;"));
     toolbar->addWidget(mode_label);
+    // As wide as the longest mode name, so the toolbars do not shift with the mode.
+    mode_label->ensurePolished();
+    int widest = 0;
+    for (const char* label : {"Referenz anpassen", "Linien begradigen", "Kalibrieren (V)"}) {
+        mode_label->setText(QStringLiteral("  Modus: %1  ").arg(QString::fromUtf8(label)));
+        widest = std::max(widest, mode_label->sizeHint().width());
+    }
+    mode_label->setText(QStringLiteral("  Modus: –  "));
+    mode_label->setMinimumWidth(widest);
+}
+
+void MainWindow::_arrange_toolbars()
+{
+    if (!draw_toolbar)
+        return;
+    QToolBar* main_toolbar = qobject_cast<QToolBar*>(mode_label->parentWidget());
+    if (!main_toolbar || toolBarArea(main_toolbar) != toolBarArea(draw_toolbar))
+        return;
+    const int needed = main_toolbar->sizeHint().width() + draw_toolbar->sizeHint().width() + 16;
+    const bool own_row = needed > width();
+    if (own_row != toolBarBreak(draw_toolbar)) {
+        if (own_row)
+            insertToolBarBreak(draw_toolbar);
+        else
+            removeToolBarBreak(draw_toolbar);
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    _arrange_toolbars();
 }
 
 void MainWindow::_setup_shortcuts()
@@ -124,13 +159,24 @@ void MainWindow::_setup_shortcuts()
         addAction(action);
     };
     add(QStringLiteral("Escape"), [this] { _cancel_mode(); });
+    // The keypad's Enter acts like Return.
     add(QStringLiteral("Return"), [this] { _confirm_action(); });
+    add(QStringLiteral("Enter"), [this] { _confirm_action(); });
     add(QStringLiteral("Delete"), [this] { _delete_selected_element(); });
     add(QStringLiteral("Backspace"), [this] { _delete_selected_element(); });
     add(QStringLiteral("Ctrl++"), [this] { _focused_viewport()->zoom_in(); });
     add(QStringLiteral("Ctrl+-"), [this] { _focused_viewport()->zoom_out(); });
     add(QStringLiteral("Ctrl+0"), [this] { _focused_viewport()->fit_in_view(); });
     add(QStringLiteral("Ctrl+1"), [this] { _focused_viewport()->set_zoom_level(1.0); });
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Menus and tool buttons send empty status tips while the pointer passes
+    // over them; the status bar keeps its text until the program replaces it.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
 }
 
 void MainWindow::_show_about()
@@ -142,7 +188,6 @@ void MainWindow::_show_about()
 void MainWindow::_update_ui()
 {
     const bool has_rectified = project && project->has_active_image();
-    const bool has_full = project && !project->rectified_full.empty();
     const bool calibrated = project && project->is_calibrated();
     const bool four_corners = project && project->corners.size() == 4;
     const bool has_source = project && !project->source_image.empty();
@@ -150,7 +195,7 @@ void MainWindow::_update_ui()
     act_save->setEnabled(has_rectified);
     act_save_as->setEnabled(has_rectified);
     act_print->setEnabled(has_rectified && calibrated);
-    act_crop->setEnabled(has_full);
+    act_crop->setEnabled(has_rectified);  // a stored cut gets its full image back when cropping starts
     act_calibrate->setEnabled(has_rectified);
     act_measure->setEnabled(calibrated);
     act_adjust_corners->setEnabled(four_corners && has_source);

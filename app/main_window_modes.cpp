@@ -40,6 +40,16 @@ QString mode_indicator_label(const QString& mode)
     return mode;
 }
 
+bool same_corners(const PointList& a, const PointList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (double(a[i].x) != double(b[i].x) || double(a[i].y) != double(b[i].y))
+            return false;
+    return true;
+}
+
 // Whether the full reset would throw anything away beyond clicked corner points.
 bool has_work(const Project& project)
 {
@@ -75,8 +85,43 @@ void MainWindow::_set_highlight_for_mode()
     _update_loupe();
 }
 
-void MainWindow::_set_mode(const QString& new_mode, const QString& message)
+QString MainWindow::_tool_mode(const QAction* tool) const
 {
+    if (tool == act_draw_line)
+        return MODE_DRAW_LINE;
+    if (tool == act_draw_rect)
+        return MODE_DRAW_RECT;
+    if (tool == act_draw_polygon)
+        return MODE_DRAW_POLYGON;
+    if (tool == act_draw_circle)
+        return MODE_DRAW_CIRCLE;
+    if (tool == act_draw_arc)
+        return MODE_DRAW_ARC;
+    return MODE_SELECT;
+}
+
+void MainWindow::_set_mode(const QString& requested_mode, const QString& message)
+{
+    QString new_mode = requested_mode;
+    if (new_mode == MODE_IDLE && project) {
+        if (!project->has_active_image()) {
+            // A photograph without a rectification has nothing to offer but
+            // picking corners: the source view stays ready for them.
+            if (!project->source_image.empty())
+                new_mode = MODE_CORNERS;
+        } else if (QAction* tool = _suspended_tool ? _suspended_tool : draw_action_group->checkedAction()) {
+            // An operation ended: the pressed tool works again.
+            new_mode = _tool_mode(tool);
+            tool->setChecked(true);
+        }
+    }
+    if (new_mode == MODE_SELECT || is_drawing_mode(new_mode)) {
+        _suspended_tool = nullptr;
+    } else if (QAction* tool = draw_action_group->checkedAction()) {
+        _uncheck_drawing_tool();
+        _suspended_tool = tool;
+    }
+
     const bool left_lens_lines = mode == MODE_LENS_LINES && new_mode != MODE_LENS_LINES;
     if (mode == MODE_CROP && new_mode != MODE_CROP)
         _restore_crop_before_start();
@@ -112,6 +157,7 @@ void MainWindow::_update_mode_label()
 
 void MainWindow::_uncheck_drawing_tool()
 {
+    _suspended_tool = nullptr;
     if (QAction* checked = draw_action_group->checkedAction()) {
         // A strictly exclusive group keeps one action checked; the optional
         // policy lets it go and still forgets it as the checked action.
@@ -128,6 +174,10 @@ void MainWindow::_cancel_mode()
     } else if (mode == MODE_LENS_LINES) {
         _leave_lens_mode(QStringLiteral("Linien begradigen abgebrochen."));
     } else if (mode == MODE_ADJUST_CORNERS) {
+        // Released drags are already applied and stay; only a drag still held is undone.
+        const bool drag_undone = _dragging_corner.has_value();
+        const bool applied = project && _backup_corners && _adjust_baseline &&
+                             !same_corners(*_backup_corners, _adjust_baseline->corners);
         if (project && _backup_corners) {
             project->corners = *_backup_corners;
             _backup_corners.reset();
@@ -135,29 +185,36 @@ void MainWindow::_cancel_mode()
         _dragging_corner.reset();
         source_viewport->set_highlight_points(false);
         _update_source_overlays();
-        _set_mode(MODE_IDLE, QStringLiteral("Eckenanpassung abgebrochen."));
+        QString message = QStringLiteral("Eckenanpassung abgebrochen.");
+        if (applied)
+            message = drag_undone ? QStringLiteral("Eckenanpassung beendet: die gezogene Ecke ist zurückgesetzt, "
+                                                   "die zuvor verschobenen Ecken bleiben übernommen.")
+                                  : QStringLiteral("Eckenanpassung beendet: die verschobenen Ecken bleiben übernommen.");
+        _set_mode(MODE_IDLE, message);
     } else if (mode == MODE_REFERENCE_V) {
         _cancel_vertical_calibration();
     } else if (mode == MODE_CROP || mode == MODE_REFERENCE || mode == MODE_MEASURE) {
         _set_mode(MODE_IDLE, QStringLiteral("Abgebrochen."));
     } else if (is_drawing_mode(mode)) {
+        // The tool is released first: leaving with it pressed would bring its mode back.
+        _uncheck_drawing_tool();
         _temp_points.clear();
         _active_preset = nullptr;
         rectified_viewport->set_rubber_band(std::nullopt);
         _set_mode(MODE_IDLE, QStringLiteral("Zeichnen abgebrochen."));
-        _uncheck_drawing_tool();
     } else if (mode == MODE_SELECT) {
+        _uncheck_drawing_tool();
         _selected_element_id.reset();
         _update_drawing_overlays();
         _set_mode(MODE_IDLE, QStringLiteral("Auswahl beendet."));
-        _uncheck_drawing_tool();
     } else if (mode == MODE_CORNERS) {
         if (!_temp_points.empty()) {
             _temp_points.clear();
             _update_source_overlays();
             _show_status(QStringLiteral("Referenzpunkte zurückgesetzt."));
-        } else {
-            _set_mode(MODE_IDLE);
+        } else if (project) {
+            // Nothing pending: the view stays ready for the corners.
+            _show_status(QStringLiteral("Klicke 4 Referenzpunkte (OL → OR → UR → UL)."));
         }
     }
 }
@@ -250,6 +307,9 @@ void MainWindow::_on_source_click(int x, int y)
         _add_corner(x, y);
     else if (mode == MODE_LENS_LINES)
         _add_lens_point(x, y);
+    else if (project->corners.size() == 4 && project->has_active_image())
+        _show_status(QStringLiteral("Die Ecken sind gesetzt. Verschieben: [E] Ecken anpassen. "
+                                    "Neu wählen: Komplett-Reset (Ctrl+R), dann 4 Referenzpunkte klicken."));
 }
 
 void MainWindow::_on_source_mouse_move(int x, int y)
@@ -272,6 +332,8 @@ void MainWindow::_on_source_mouse_release(int x, int y)
 void MainWindow::_on_rectified_click(int x, int y)
 {
     if (!project)
+        return;
+    if (is_drawing_mode(mode) && !_drawing_click_allowed())
         return;
     if (mode == MODE_ADJUST_REFERENCE)
         _grab_reference_point(x, y);

@@ -63,7 +63,7 @@ void MainWindow::_print_template()
                                QStringLiteral("Die Vorlage konnte nicht als PDF gespeichert werden:\n%1").arg(error));
             return;
         }
-        _show_status(QStringLiteral("Vorlage als PDF gespeichert: %1 (%2 Seiten)").arg(path).arg(pages));
+        _show_status(QStringLiteral("Vorlage als PDF gespeichert: %1 (%2 Seiten)").arg(path, QString::number(pages)));
         return;
     }
 

@@ -6,6 +6,7 @@
 
 #include "image_viewport.h"
 #include "main_window.h"
+#include "ui_text.h"
 
 namespace trevanox {
 
@@ -33,7 +34,7 @@ void MainWindow::_handle_select_click(int x, int y)
     if (const ElementPtr hit = project->drawing.hit_test(x, y, tolerance)) {
         _selected_element_id = hit->id;
         _show_status(QStringLiteral("Selektiert: %1. Handles ziehen, Delete löschen, Pfeiltasten verschieben.")
-                         .arg(QString::fromStdString(hit->element_type())));
+                         .arg(element_type_text(hit->element_type())));
     } else {
         _selected_element_id.reset();
         int selectable_layers = 0;

@@ -2,6 +2,8 @@
 // Numbers in user texts: fixed decimals with '.', whatever the locale.
 
 #include <QString>
+#include <string_view>
+#include <utility>
 
 #include "core/format.h"
 
@@ -10,6 +12,20 @@ namespace trevanox {
 inline QString num_text(double value, int decimals)
 {
     return QString::fromStdString(fixed(value, decimals));
+}
+
+// The German name of a drawing element type for texts on screen; the files
+// keep the English type names.
+inline QString element_type_text(std::string_view type)
+{
+    static constexpr std::pair<std::string_view, const char*> names[] = {
+        {"line", "Linie"},   {"rectangle", "Rechteck"}, {"polygon", "Polygon"},
+        {"circle", "Kreis"}, {"arc", "Bogen"},          {"path", "Fensterform"},
+    };
+    for (const auto& [id, name] : names)
+        if (id == type)
+            return QString::fromUtf8(name);
+    return QStringLiteral("Element");
 }
 
 }  // namespace trevanox

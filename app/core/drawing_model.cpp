@@ -8,7 +8,9 @@ namespace trevanox {
 DrawingModel DrawingModel::create_default()
 {
     DrawingModel model;
-    model.add_layer("Fassade", "#808080");
+    // Magenta is rare on buildings: the lines stand out on light plaster,
+    // brick and stone alike.
+    model.add_layer("Fassade", "#E6007E");
     model.add_layer("Öffnungen", "#0080FF");
     model.add_layer("Gravuren", "#FF8000");
     return model;

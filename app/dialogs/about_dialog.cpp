@@ -113,6 +113,10 @@ void AboutDialog::_build(const QString& base_dir)
     // Close normally rejects; here it is the dialog's only answer and accepts.
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     layout->addWidget(buttons);
+    // Enter closes; the show/hide buttons answer to a click or Space.
+    _license_button->setAutoDefault(false);
+    _third_party_button->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
 
     connect(_license_button, &QPushButton::clicked, this,
             [this] { _toggle(_license_button, _license_text, LICENSE_SHOW, LICENSE_HIDE); });

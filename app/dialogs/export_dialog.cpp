@@ -70,6 +70,9 @@ ExportDialog::ExportDialog(const QString& output_path, int model_scale, bool exp
     layout->addWidget(_buttons);
 
     connect(_browse_button, &QPushButton::clicked, this, &ExportDialog::_browse);
+    // Enter saves; "..." answers to a click or Space.
+    _browse_button->setAutoDefault(false);
+    _buttons->button(QDialogButtonBox::Save)->setDefault(true);
 }
 
 void ExportDialog::set_browse_function(BrowseFunction browse)

@@ -44,6 +44,9 @@ LayerDialog::LayerDialog(const QString& name, const QString& color, const QStrin
     connect(_buttons, &QDialogButtonBox::accepted, this, &LayerDialog::accept);
     connect(_buttons, &QDialogButtonBox::rejected, this, &LayerDialog::reject);
     layout->addWidget(_buttons);
+    // Enter confirms the dialog; the colour button answers to a click or Space.
+    _color_button->setAutoDefault(false);
+    _buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 
     _update_color_button();
     _name_edit->setFocus();

@@ -203,7 +203,7 @@ void LayersPanel::_on_item_clicked(QTreeWidgetItem* item, int column)
 
 void LayersPanel::_add_layer()
 {
-    LayerDialog dialog({}, "#808080", "Neue Ebene", this);
+    LayerDialog dialog({}, "#E6007E", "Neue Ebene", this);  // a new project's first layer colour
     if (_dialogs().exec_dialog(dialog) != QDialog::Accepted || dialog.layer_name().isEmpty())
         return;
     auto layer = std::make_shared<Layer>(std::string{}, dialog.layer_name().toStdString(),

@@ -48,6 +48,8 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent)
 
     auto* image_group = new QGroupBox("Bild", this);
     auto* image_form = new QFormLayout(image_group);
+    // A narrow panel puts long values below their caption instead of cutting the caption.
+    image_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     _source_label = add_value_row(image_form, "Quelle:", image_group);
     _rectified_label = add_value_row(image_form, "Entzerrt:", image_group);
     _aspect_label = add_value_row(image_form, "Seitenverhältnis:", image_group);
@@ -55,6 +57,7 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent)
 
     auto* calibration_group = new QGroupBox("Kalibrierung", this);
     auto* calibration_form = new QFormLayout(calibration_group);
+    calibration_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     _ppm_label = add_value_row(calibration_form, "Pixel/Meter:", calibration_group);
     _reference_label = add_value_row(calibration_form, "Referenz:", calibration_group);
     _facade_label = add_value_row(calibration_form, "Fassade:", calibration_group);

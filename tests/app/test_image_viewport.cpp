@@ -2,6 +2,7 @@
 #include "support/pixel_checks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -125,11 +126,19 @@ TEST_F(Viewport, ZoomStripControlsInLayoutOrder)
         {o->btn_fit, "Fit", QSize(32, 24), "Einpassen"},
         {o->btn_100, "1:1", QSize(32, 24), "Originalgröße 100%"},
     };
+    // The style's bold 13 px text with 8 px padding and a 1 px border on each side.
+    QFont bold = o->btn_fit->font();
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
     for (const Expect& e : buttons) {
         SCOPED_TRACE(e.text.toStdString());
         EXPECT_EQ(e.button->text(), e.text);
-        EXPECT_EQ(e.button->minimumSize(), e.size);
-        EXPECT_EQ(e.button->maximumSize(), e.size);
+        // Fixed, at least the planned size, and wide enough for the text.
+        EXPECT_EQ(e.button->minimumSize(), e.button->maximumSize());
+        EXPECT_GE(e.button->minimumWidth(), e.size.width());
+        EXPECT_GE(e.button->minimumWidth(), metrics.horizontalAdvance(e.text) + 18);
+        EXPECT_EQ(e.button->minimumHeight(), e.size.height());
         EXPECT_EQ(e.button->toolTip(), e.tooltip);
         EXPECT_EQ(e.button->cursor().shape(), Qt::ArrowCursor);
     }
@@ -516,6 +525,36 @@ TEST(GridLayout, MetresCountRightwardsAndUpwardsFromTheLowestWholeMetre)
     EXPECT_EQ(g.horizontal_labels[1].baseline, QPointF(5, 197));
     EXPECT_EQ(g.horizontal_labels[2].text, "1m");
     EXPECT_EQ(g.horizontal_labels[2].baseline, QPointF(5, 297));
+}
+
+// At fit zoom a metre may be a few pixels: labels go to every 2nd, 5th, 10th …
+// metre so that they do not run together.
+TEST(GridLayout, LabelsAreThinnedToWhatFits)
+{
+    const struct {
+        double metre_px;
+        std::vector<int> across;  // labels of the vertical lines
+        int down_step;            // step of the horizontal lines' labels
+    } cases[] = {
+        {100.0, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1},
+        {25.0, {2, 4, 6, 8}, 1},
+        {10.0, {5}, 2},
+        {4.0, {}, 5},
+    };
+    for (const auto& c : cases) {
+        // 1000 × 1000 image pixels at zoom 0.1 per metre of 10·metre_px image pixels.
+        const double spacing = c.metre_px * 10.0;
+        const GridLayout g = compute_grid_layout(static_cast<int>(spacing * 9.5), static_cast<int>(spacing * 9.5),
+                                                 spacing, spacing, 0.1, {});
+        std::vector<int> across;
+        for (const GridLabel& label : g.vertical_labels)
+            across.push_back(label.text.chopped(1).toInt());
+        EXPECT_EQ(across, c.across) << c.metre_px;
+        for (const GridLabel& label : g.horizontal_labels)
+            EXPECT_EQ(label.text.chopped(1).toInt() % c.down_step, 0) << c.metre_px << " " << label.text.toStdString();
+    }
+    EXPECT_EQ(grid_label_step(0.3, 40.0), 200);
+    EXPECT_EQ(grid_label_step(0.0, 40.0), INT_MAX);
 }
 
 TEST(GridLayout, PositionsAreRunningSumsAndDirectionsAreIndependent)

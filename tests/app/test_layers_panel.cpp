@@ -261,7 +261,7 @@ TEST_F(LayersPanelTest, NewLayerIsListedLastBoldCurrentAndActive)
 
     EXPECT_EQ(dialog_title, "Neue Ebene");
     EXPECT_EQ(dialog_name, "");
-    EXPECT_EQ(dialog_color, "#808080");
+    EXPECT_EQ(dialog_color, "#e6007e");
     ASSERT_EQ(panel.layers().size(), 4u);
     EXPECT_EQ(layers.size(), 3u);  // the panel's sequence is its own
     const LayerPtr added = panel.layers().back();

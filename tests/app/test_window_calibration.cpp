@@ -65,8 +65,9 @@ TEST_F(WindowCalibration, IsotropicScaleAndFacadeSize)
     EXPECT_TRUE(p.is_modified);
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(250.0, 250.0));
     EXPECT_TRUE(window->act_grid->isChecked());
-    // The select tool stayed checked from before, so the window rests in idle.
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    // The select tool pressed before the calibration works again.
+    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_TRUE(window->act_select->isChecked());
 }
 
 TEST_F(WindowCalibration, CalibrationStatusTextNamesScaleAndFacade)
@@ -110,9 +111,9 @@ TEST_F(WindowCalibration, ReusedHorizontalCalibrationAsksOnlyForVertical)
     EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 125.0);
     EXPECT_EQ(status(), QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (1.50 m)."));
 
-    // Escape keeps the horizontal calibration and says so.
+    // Escape keeps the horizontal calibration and says so; the tool pressed before comes back.
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(window->mode, QStringLiteral("select"));
     EXPECT_EQ(window->project->calibration_mode, "isotropic");
     EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 125.0);
     EXPECT_EQ(status(),
@@ -169,7 +170,7 @@ TEST_F(WindowCalibration, NewCalibrationRecomputesMeasurementsDragRecomputesEsca
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(250.0, 250.0));
 
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(window->mode, QStringLiteral("select"));  // the tool pressed before
     EXPECT_EQ(double(window->project->reference_points[1].x), 600.0);
     EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 500.0);
     EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 1.0);

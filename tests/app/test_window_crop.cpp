@@ -228,7 +228,7 @@ TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack
     // Escape (also after a second C) puts the earlier cut back with the work on it.
     window->act_crop->trigger();
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(window->mode, QStringLiteral("draw_line"));  // the tool pressed before the crop
     EXPECT_EQ(status(), QStringLiteral("Abgebrochen."));
     ASSERT_TRUE(p.crop_rect.has_value());
     EXPECT_EQ(std::vector<double>(p.crop_rect->begin(), p.crop_rect->end()), std::vector<double>({100, 50, 500, 400}));
@@ -405,9 +405,45 @@ TEST_F(WindowCrop, ReopenedCroppedProjectAdjustsThroughItsCrop)
     window->load_file(dir.filePath(QStringLiteral("house_rectified.json")));
     ASSERT_TRUE(window->project->is_cropped());
     ASSERT_TRUE(window->project->rectified_full.empty());
-    EXPECT_FALSE(window->act_crop->isEnabled());
+    EXPECT_TRUE(window->act_crop->isEnabled());
 
     expect_cut_follows_corner_drag(*window, m_old);
+}
+
+// Cropping again starts on the full image made anew from the photo, and the
+// work stays on its features through both cuts.
+TEST_F(WindowCrop, ReopenedCroppedProjectCropsAgain)
+{
+    crop(100, 50, 300, 200);
+    const auto line = draw_line(20, 30, 120, 90);
+    ASSERT_TRUE(window->save_project());
+    window->load_file(dir.filePath(QStringLiteral("house_rectified.json")));
+    ASSERT_TRUE(window->project->rectified_full.empty());
+    ASSERT_TRUE(window->act_crop->isEnabled());
+
+    window->act_crop->trigger();
+    EXPECT_EQ(window->mode, QStringLiteral("crop"));
+    ASSERT_FALSE(window->project->rectified_full.empty());
+    crop(110, 60, 300, 200);
+    ASSERT_TRUE(window->project->is_cropped());
+    EXPECT_EQ(window->project->rectified_cropped.cols, 190);
+    const auto reloaded = std::dynamic_pointer_cast<LineElement>(window->project->drawing.elements.front());
+    ASSERT_TRUE(reloaded);
+    // First cut at (100, 50), now at (110, 60): the line moves by (-10, -10).
+    EXPECT_EQ(double(reloaded->x1), 10.0);
+    EXPECT_EQ(double(reloaded->y1), 20.0);
+}
+
+// Without the photo there is no full image to pick a new cut on: the reason is shown.
+TEST_F(WindowCrop, CroppedProjectWithoutItsPhotoSaysWhyItCannotCropAgain)
+{
+    crop(100, 50, 300, 200);
+    window->project->rectified_full = cv::Mat();
+    window->project->source_image = cv::Mat();
+    const QString before = window->mode;
+    window->act_crop->trigger();
+    EXPECT_EQ(window->mode, before);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Neu zuschneiden braucht das Originalfoto"))) << status().toStdString();
 }
 
 TEST_F(WindowCrop, FailedRectificationPutsTheCornersBackToTheLastSuccess)
@@ -447,8 +483,10 @@ TEST_F(WindowCrop, EscapeDuringADragRestoresAndTheLaterReleaseDoesNothing)
     move_image(window->source_viewport, 120, 130, Qt::LeftButton);
     EXPECT_EQ(double(window->project->corners[0].x), 120.0);
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
-    EXPECT_EQ(status(), QStringLiteral("Eckenanpassung abgebrochen."));
+    EXPECT_EQ(window->mode, QStringLiteral("select"));  // the tool pressed before
+    // The released drag stays applied, and the text says so.
+    EXPECT_EQ(status(), QStringLiteral("Eckenanpassung beendet: die gezogene Ecke ist zurückgesetzt, "
+                                       "die zuvor verschobenen Ecken bleiben übernommen."));
     EXPECT_FALSE(window->source_viewport->highlight_points());
     EXPECT_TRUE(same_points(window->project->corners, after_first));
 
@@ -456,6 +494,16 @@ TEST_F(WindowCrop, EscapeDuringADragRestoresAndTheLaterReleaseDoesNothing)
     EXPECT_TRUE(same_points(window->project->corners, after_first));
     EXPECT_EQ(cv::norm(homography() - m_first), 0.0);
     EXPECT_EQ(window->source_viewport->points()[0].x, 100.0);
+}
+
+TEST_F(WindowCrop, EscapeAfterReleasedDragsSaysTheyStay)
+{
+    window->act_adjust_corners->trigger();
+    drag_corner(500, 300, 505, 304);
+    const PointList moved = window->project->corners;
+    key(Qt::Key_Escape);
+    EXPECT_EQ(status(), QStringLiteral("Eckenanpassung beendet: die verschobenen Ecken bleiben übernommen."));
+    EXPECT_TRUE(same_points(window->project->corners, moved));
 }
 
 TEST_F(WindowCrop, AModeChangeDuringADragPutsTheCornerBack)

@@ -80,7 +80,7 @@ TEST_F(WindowDrawing, LineOfLengthZeroGoesOntoTheActiveLayer)
     EXPECT_TRUE(line->x1.is_integer());
     EXPECT_EQ(line->layer_id, window->layers_panel->get_active_layer_id());
     EXPECT_EQ(line->id.size(), 36u);
-    EXPECT_EQ(status(), QStringLiteral("Line erstellt. Klicke für nächstes Element."));
+    EXPECT_EQ(status(), QStringLiteral("Linie erstellt. Klicke für nächstes Element."));
     EXPECT_EQ(window->mode, QStringLiteral("draw_line"));
     EXPECT_TRUE(window->_temp_points.empty());
     EXPECT_TRUE(window->project->is_modified);
@@ -96,7 +96,7 @@ TEST_F(WindowDrawing, RectangleKeepsItsClickOrderWhileAShapeIsSorted)
     const auto rect = last<RectangleElement>();
     ASSERT_TRUE(rect);
     EXPECT_EQ(values({rect->x1, rect->y1, rect->x2, rect->y2}), values({200, 150, 100, 50}));
-    EXPECT_EQ(status(), QStringLiteral("Rectangle erstellt. Klicke für nächstes Element."));
+    EXPECT_EQ(status(), QStringLiteral("Rechteck erstellt. Klicke für nächstes Element."));
 
     choose_shape(0);
     EXPECT_EQ(window->mode, QStringLiteral("draw_path_preset"));
@@ -246,27 +246,55 @@ TEST_F(WindowDrawing, PreviewFollowsTheMouseInTheActiveLayersColour)
     EXPECT_EQ(window->rectified_viewport->rubber_band()->type, RubberBand::Type::Polygon);
 }
 
-TEST_F(WindowDrawing, HiddenActiveLayerTakesTheElementWithoutShowingIt)
+// An element on a hidden layer would be made unseen, one on a locked layer
+// would break the lock: the first click is refused with the reason.
+TEST_F(WindowDrawing, HiddenOrLockedActiveLayerRefusesNewElements)
 {
-    click_layer_cell(0, LayersPanel::COL_VISIBLE);
-    const LayerPtr layer = window->project->drawing.layers.front();
-    ASSERT_FALSE(layer->visible);
-    window->project->is_modified = false;
+    const struct {
+        int column;
+        const char* text;
+    } cases[] = {
+        {LayersPanel::COL_VISIBLE,
+         "Ebene „Fassade“ ist ausgeblendet – erst einblenden (Auge) oder eine andere Ebene wählen."},
+        {LayersPanel::COL_LOCKED, "Ebene „Fassade“ ist gesperrt – erst entsperren oder eine andere Ebene wählen."},
+    };
+    for (const auto& c : cases) {
+        click_layer_cell(0, c.column);
+        ASSERT_EQ(window->layers_panel->get_active_layer_id(), window->project->drawing.layers.front()->id);
+        window->act_draw_rect->trigger();
+        click(10, 10);
+        EXPECT_EQ(status(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(window->_temp_points.empty());
+        click(100, 60);
+        EXPECT_TRUE(elements().empty());
 
-    window->act_draw_line->trigger();
-    click(10, 10);
-    click(100, 10);
-    const auto line = last<LineElement>();
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->layer_id, layer->id);
-    EXPECT_TRUE(window->project->is_modified);
-    EXPECT_FALSE(shown(line));
-
-    click_layer_cell(0, LayersPanel::COL_VISIBLE);
-    EXPECT_TRUE(shown(line));
+        click_layer_cell(0, c.column);  // shown / unlocked again
+        window->act_draw_rect->trigger();
+        click(10, 10);
+        click(100, 60);
+        ASSERT_EQ(elements().size(), 1u);
+        EXPECT_EQ(status(), QStringLiteral("Rechteck erstellt. Klicke für nächstes Element."));
+        EXPECT_TRUE(shown(elements().front()));
+        window->project->drawing.elements.clear();
+    }
 }
 
-TEST_F(WindowDrawing, WithoutLayersEveryToolStopsAtItsLastClick)
+// Points clicked before the layer was hidden do not make an unseen polygon.
+TEST_F(WindowDrawing, LayerHiddenWhilePointsArePendingRefusesTheElement)
+{
+    window->act_draw_polygon->trigger();
+    for (auto [x, y] : {std::pair{10, 10}, {80, 10}, {80, 60}})
+        click(x, y);
+    window->project->drawing.layers.front()->visible = false;
+    key(Qt::Key_Return);
+    EXPECT_TRUE(elements().empty());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Ebene „Fassade“ ist ausgeblendet"))) << status().toStdString();
+    EXPECT_TRUE(window->_temp_points.empty());
+}
+
+// Without a layer there is nowhere to put an element: every click is refused
+// at once, so neither points nor a preview pile up.
+TEST_F(WindowDrawing, WithoutLayersEveryToolRefusesItsClicks)
 {
     window->project->drawing.layers.clear();
     window->_update_ui();
@@ -286,17 +314,15 @@ TEST_F(WindowDrawing, WithoutLayersEveryToolStopsAtItsLastClick)
     for (const auto& c : cases) {
         c.tool->trigger();
         const QString mode = window->mode;
-        // A move after every click but the committing one leaves a preview to remove.
-        for (std::size_t i = 0; i < c.clicks.size(); ++i) {
-            click(c.clicks[i].first, c.clicks[i].second);
-            if (c.press_return || i + 1 < c.clicks.size())
-                move(c.clicks[i].first + 5, c.clicks[i].second + 7);
+        for (const auto& [x, y] : c.clicks) {
+            click(x, y);
+            EXPECT_EQ(status(), QStringLiteral("Kein aktiver Layer!")) << mode.toStdString();
+            EXPECT_TRUE(window->_temp_points.empty()) << mode.toStdString();
+            move(x + 5, y + 7);
+            EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << mode.toStdString();
         }
         if (c.press_return)
             key(Qt::Key_Return);
-        EXPECT_EQ(status(), QStringLiteral("Kein aktiver Layer!")) << mode.toStdString();
-        EXPECT_TRUE(window->_temp_points.empty()) << mode.toStdString();
-        EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << mode.toStdString();
         EXPECT_EQ(window->mode, mode);
     }
     choose_shape(1);

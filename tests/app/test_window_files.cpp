@@ -312,3 +312,38 @@ TEST_F(WindowFiles, MalformedProjectFilesGiveAReadableErrorBox)
     }
     EXPECT_FALSE(window->project);
 }
+
+// User text is never read as a placeholder or a mnemonic.
+TEST_F(WindowFiles, NamesWithPercentAndAmpersandAreShownAsTheyAre)
+{
+    open_photo(800, 600, QStringLiteral("Haus%2%1.png"));
+    EXPECT_EQ(status(), QStringLiteral("Bild geladen: Haus%2%1.png (800×600). Klicke 4 Referenzpunkte "
+                                       "(OL → OR → UR → UL)."));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Meier & Sohn")));
+    const QString path = dir.filePath(QStringLiteral("Meier & Sohn/p.json"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{}");
+    f.close();
+    window->_add_recent_file(path);
+    // The menu shows the text without mnemonic markers: "&&" is a plain "&".
+    EXPECT_EQ(window->recent_menu->actions().front()->iconText(), QStringLiteral("1  Meier & Sohn/p.json"));
+}
+
+TEST_F(WindowFiles, OpenDialogStartsInTheFolderLastOpenedFrom)
+{
+    window->open_file();
+    ASSERT_EQ(dialogs->open_folders.size(), 1u);
+    EXPECT_TRUE(QFileInfo(dialogs->open_folders[0]).isDir()) << dialogs->open_folders[0].toStdString();
+    EXPECT_NE(QFileInfo(dialogs->open_folders[0]).absoluteFilePath(), QDir::currentPath());
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("fotos")));
+    const QString photo = write_photo(dir.filePath(QStringLiteral("fotos/haus.png")), 300, 200);
+    dialogs->open_answers.push_back(photo);
+    window->open_file();
+    ASSERT_TRUE(window->project);
+    window->open_file();
+    ASSERT_EQ(dialogs->open_folders.size(), 3u);
+    EXPECT_EQ(dialogs->open_folders[2], dir.filePath(QStringLiteral("fotos")));
+}

@@ -10,8 +10,10 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 #include "panels/layers_panel.h"
+#include "panels/properties_panel.h"
 #include "support/window_fixture.h"
 
 using namespace trevanox;
@@ -187,4 +189,33 @@ TEST_F(WindowFrame, CloseWithSaveButNothingToSaveSaysWhyAndCloses)
     EXPECT_EQ(dialogs->boxes[1].title, QStringLiteral("Nichts zu speichern"));
     EXPECT_EQ(dialogs->file_dialogs_run, 0);
     EXPECT_TRUE(dialogs->dialogs_run.empty());
+}
+
+// At the smallest window size every drawing tool stays on screen and the
+// properties' rows keep apart; a wide window keeps both toolbars on one row.
+TEST_F(WindowFrame, MinimumSizeKeepsToolsAndPropertiesReadable)
+{
+    open_and_rectify();
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(1000, 600));
+    for (QAction* action : window->draw_toolbar->actions()) {
+        if (QWidget* button = window->draw_toolbar->widgetForAction(action)) {
+            EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+        }
+    }
+    std::vector<QRect> rows;
+    for (QLabel* label : window->properties_panel->findChildren<QLabel*>()) {
+        if (!label->isVisible())
+            continue;
+        const QRect box(label->mapTo(window->properties_panel, QPoint(0, 0)), label->size());
+        for (const QRect& other : rows)
+            EXPECT_FALSE(box.intersects(other)) << label->text().toStdString();
+        rows.push_back(box);
+    }
+    EXPECT_GE(rows.size(), 10u);
+
+    window->resize(1920, 1000);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->toolBarBreak(window->draw_toolbar));
 }

@@ -69,6 +69,7 @@ TEST_F(WindowLoupe, OfferedExactlyInTheModesThatPlacePoints)
         {MainWindow::MODE_ADJUST_REFERENCE, false, true},
         {MainWindow::MODE_LENS_LINES, true, false},
     };
+    window->_cancel_mode();  // releases the select tool, which idle would otherwise give back
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         window->_set_mode(QString::fromLatin1(c.mode));

@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
+#include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
+#include <QToolButton>
+#include <functional>
 
 #include "support/window_fixture.h"
 
@@ -66,7 +70,9 @@ TEST_F(WindowModes, TitleInItsThreeForms)
 TEST_F(WindowModes, EscapeInIdleChangesNothing)
 {
     open_and_rectify();
-    window->_set_mode(MainWindow::MODE_IDLE, QStringLiteral("vorher"));
+    window->_cancel_mode();  // select → idle, no tool pressed
+    ASSERT_EQ(window->mode, QStringLiteral("idle"));
+    window->statusBar()->showMessage(QStringLiteral("vorher"));
     window->_cancel_mode();
     EXPECT_EQ(window->mode, QStringLiteral("idle"));
     EXPECT_EQ(status(), QStringLiteral("vorher"));
@@ -81,10 +87,133 @@ TEST_F(WindowModes, EscapeInCornersFirstDropsPointsThenLeaves)
     EXPECT_EQ(window->mode, QStringLiteral("corners"));
     EXPECT_TRUE(window->_temp_points.empty());
     EXPECT_EQ(status(), QStringLiteral("Referenzpunkte zurückgesetzt."));
+    // Nothing pending: the photo stays ready for corners and says so.
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
-    EXPECT_EQ(status(), QStringLiteral("Referenzpunkte zurückgesetzt."));
-    EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: –  "));
+    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+    EXPECT_EQ(status(), QStringLiteral("Klicke 4 Referenzpunkte (OL → OR → UR → UL)."));
+    EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: Referenzpunkte  "));
+    click_image(window->source_viewport, 30, 30);
+    EXPECT_EQ(window->_temp_points.size(), 1u);
+}
+
+TEST_F(WindowModes, SourceClickAfterTheRectificationSaysHowToPickCornersAgain)
+{
+    open_and_rectify();
+    const PointList corners = window->project->corners;
+    click_image(window->source_viewport, 30, 30);
+    ASSERT_EQ(window->project->corners.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(double(window->project->corners[i].x), double(corners[i].x));
+    EXPECT_TRUE(status().contains(QStringLiteral("[E] Ecken anpassen"))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("Komplett-Reset"))) << status().toStdString();
+}
+
+// Operations without a tool release the pressed tool while they run and give
+// it back when they end, however they end; the preview of the tool is gone.
+TEST_F(WindowModes, PressedToolAndModeAgreeAroundOperations)
+{
+    open_and_rectify();
+    calibrate(2.0, 100, 100, 300, 100);
+    const auto press_line_with_preview = [this] {
+        window->act_draw_line->trigger();
+        click_image(window->rectified_viewport, 10, 10);
+        move_image(window->rectified_viewport, 60, 40);
+        ASSERT_TRUE(window->rectified_viewport->rubber_band().has_value());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        const char* status;
+    } cases[] = {
+        {"crop, Escape", [this] { window->act_crop->trigger(); key(Qt::Key_Escape); }, "Abgebrochen."},
+        {"measure, Escape", [this] { window->act_measure->trigger(); key(Qt::Key_Escape); }, "Abgebrochen."},
+        {"adjust corners, Escape", [this] { window->act_adjust_corners->trigger(); key(Qt::Key_Escape); },
+         "Eckenanpassung abgebrochen."},
+        {"adjust reference, Escape", [this] { window->act_adjust_reference->trigger(); key(Qt::Key_Escape); },
+         "Referenzanpassung abgebrochen."},
+        {"crop applied",
+         [this] {
+             window->act_crop->trigger();
+             EXPECT_EQ(window->draw_action_group->checkedAction(), nullptr);
+             click_image(window->rectified_viewport, 20, 20);
+             click_image(window->rectified_viewport, 380, 190);
+             key(Qt::Key_Return);
+         },
+         "Zugeschnitten: 360×170 px."},
+        {"calibration",
+         [this] {
+             dialogs->dialog_answers.push_back([](QDialog& d) {
+                 fill_reference_dialog(d, 1.0, 0.0, QStringLiteral("isotropic"));
+                 return int(QDialog::Accepted);
+             });
+             window->act_calibrate->trigger();
+             EXPECT_EQ(window->draw_action_group->checkedAction(), nullptr);
+             click_image(window->rectified_viewport, 10, 10);
+             click_image(window->rectified_viewport, 110, 10);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        press_line_with_preview();
+        c.run();
+        EXPECT_EQ(window->mode, QStringLiteral("draw_line")) << c.name;
+        EXPECT_EQ(window->draw_action_group->checkedAction(), window->act_draw_line) << c.name;
+        EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: Linie  ")) << c.name;
+        EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << c.name;
+        if (c.status)
+            EXPECT_EQ(status(), QString::fromUtf8(c.status)) << c.name;
+        else
+            EXPECT_TRUE(status().startsWith(QStringLiteral("Kalibriert"))) << c.name << status().toStdString();
+        // The tool works at once.
+        click_image(window->rectified_viewport, 30, 30);
+        EXPECT_EQ(window->_temp_points.size(), 1u) << c.name;
+        key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(WindowModes, OpeningAProjectEntersThePressedToolWithoutItsOldPreview)
+{
+    open_and_rectify();
+    ASSERT_TRUE(window->save_project());
+    window->act_draw_rect->trigger();
+    click_image(window->rectified_viewport, 10, 10);
+    move_image(window->rectified_viewport, 60, 40);
+    window->load_file(dir.filePath(QStringLiteral("house_rectified.json")));
+    EXPECT_EQ(window->mode, QStringLiteral("draw_rect"));
+    EXPECT_TRUE(window->act_draw_rect->isChecked());
+    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value());
+}
+
+// Qt sends empty status tips while menus and tool buttons are hovered.
+TEST_F(WindowModes, EmptyStatusTipsLeaveTheStatusText)
+{
+    open_and_rectify();
+    window->statusBar()->showMessage(QStringLiteral("Abstand: 2.000 m"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{window->menuBar(), window->recent_tool_btn,
+                                                           window->preset_tool_btn}) {
+        QStatusTipEvent tip{QString()};
+        QApplication::sendEvent(widget, &tip);
+        EXPECT_EQ(status(), QStringLiteral("Abstand: 2.000 m"));
+    }
+    QStatusTipEvent tip(QStringLiteral("Hinweis"));
+    QApplication::sendEvent(window->menuBar(), &tip);
+    EXPECT_EQ(status(), QStringLiteral("Hinweis"));
+}
+
+TEST_F(WindowModes, ReturnAndKeypadEnterConfirmAlike)
+{
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                          {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [k, modifiers] : keys) {
+        open_and_rectify();
+        window->activateWindow();
+        window->act_crop->trigger();
+        click_image(window->rectified_viewport, 20, 20);
+        click_image(window->rectified_viewport, 200, 150);
+        key(k, modifiers);
+        EXPECT_TRUE(window->project->is_cropped()) << k;
+    }
 }
 
 TEST_F(WindowModes, UndoRemovesTheLastPendingPoint)
@@ -102,31 +231,30 @@ TEST_F(WindowModes, EscapeLeavesEachModeWithItsText)
 {
     open_and_rectify();
     calibrate(2.0, 100, 100, 300, 100);
-    // Escape in a drawing or select mode also unchecks the tool; the other
-    // modes leave the checked tool alone.
+    // Escape in a drawing or select mode releases the tool and leaves to idle;
+    // the other modes give the tool pressed before them back.
     const struct {
         QAction* action;
         const char* mode;
         const char* text;
-        bool unchecks_tool;
+        const char* mode_after;
     } cases[] = {
-        {window->act_crop, "crop", "Abgebrochen.", false},
-        {window->act_measure, "measure", "Abgebrochen.", false},
-        {window->act_draw_line, "draw_line", "Zeichnen abgebrochen.", true},
-        {window->act_adjust_corners, "adjust_corners", "Eckenanpassung abgebrochen.", false},
-        {window->act_adjust_reference, "adjust_reference", "Referenzanpassung abgebrochen.", false},
-        {window->act_select, "select", "Auswahl beendet.", true},
+        {window->act_crop, "crop", "Abgebrochen.", "select"},
+        {window->act_measure, "measure", "Abgebrochen.", "select"},
+        {window->act_draw_line, "draw_line", "Zeichnen abgebrochen.", "idle"},
+        {window->act_adjust_corners, "adjust_corners", "Eckenanpassung abgebrochen.", "idle"},
+        {window->act_adjust_reference, "adjust_reference", "Referenzanpassung abgebrochen.", "idle"},
+        {window->act_select, "select", "Auswahl beendet.", "idle"},
     };
     for (const auto& c : cases) {
-        QAction* tool_before = window->draw_action_group->checkedAction();
         c.action->trigger();
         EXPECT_EQ(window->mode, QString::fromLatin1(c.mode));
-        if (!c.unchecks_tool)
-            tool_before = window->draw_action_group->checkedAction();
         key(Qt::Key_Escape);
-        EXPECT_EQ(window->mode, QStringLiteral("idle")) << c.mode;
+        EXPECT_EQ(window->mode, QString::fromLatin1(c.mode_after)) << c.mode;
         EXPECT_EQ(status(), QString::fromUtf8(c.text)) << c.mode;
-        EXPECT_EQ(window->draw_action_group->checkedAction(), c.unchecks_tool ? nullptr : tool_before) << c.mode;
+        EXPECT_EQ(window->draw_action_group->checkedAction(),
+                  window->mode == QStringLiteral("select") ? window->act_select : nullptr)
+            << c.mode;
         EXPECT_FALSE(window->source_viewport->highlight_points());
         EXPECT_FALSE(window->rectified_viewport->highlight_points());
     }

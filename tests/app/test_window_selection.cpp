@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "core/elements.h"
+#include "core/presets.h"
 #include "panels/layers_panel.h"
 #include "support/window_fixture.h"
 
@@ -82,9 +83,23 @@ TEST_F(WindowSelection, PickToleranceIsEightScreenPixels)
         if (c.hit) {
             EXPECT_EQ(*selected(), line->id);
             EXPECT_EQ(status(), QStringLiteral(
-                                    "Selektiert: line. Handles ziehen, Delete löschen, Pfeiltasten verschieben."));
+                                    "Selektiert: Linie. Handles ziehen, Delete löschen, Pfeiltasten verschieben."));
             EXPECT_EQ(window->rectified_viewport->selected_element_id(), line->id);
         }
+    }
+}
+
+// The status names the type in German; the files keep the English names.
+TEST_F(WindowSelection, SelectionNamesTheTypeInGerman)
+{
+    const std::pair<ElementPtr, QString> cases[] = {
+        {add(std::make_shared<CircleElement>(std::string(), std::string(), 100, 100, 30)), QStringLiteral("Kreis")},
+        {add(create_rundbogen_fenster(std::string(), 300, 100, 380, 220)), QStringLiteral("Fensterform")},
+    };
+    for (const auto& [element, name] : cases) {
+        click(element->element_type() == "circle" ? 130 : 300, element->element_type() == "circle" ? 100 : 180);
+        ASSERT_EQ(selected(), element->id) << name.toStdString();
+        EXPECT_TRUE(status().startsWith(QStringLiteral("Selektiert: %1.").arg(name))) << status().toStdString();
     }
 }
 

@@ -51,7 +51,7 @@ TEST(DrawingModel, DefaultLayers)
     const DrawingModel a = DrawingModel::create_default();
     ASSERT_EQ(a.layers.size(), 3u);
     const char* names[] = {"Fassade", "Öffnungen", "Gravuren"};
-    const char* colors[] = {"#808080", "#0080FF", "#FF8000"};
+    const char* colors[] = {"#E6007E", "#0080FF", "#FF8000"};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(a.layers[i]->name, names[i]);
         EXPECT_EQ(a.layers[i]->color, colors[i]);

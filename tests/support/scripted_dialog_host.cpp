@@ -31,9 +31,10 @@ int ScriptedDialogHost::exec_dialog(QDialog& dialog)
     return result;
 }
 
-QString ScriptedDialogHost::open_file_name(QWidget*, const QString&, const QString&, const QString&)
+QString ScriptedDialogHost::open_file_name(QWidget*, const QString&, const QString& dir, const QString&)
 {
     ++file_dialogs_run;
+    open_folders.push_back(dir);
     if (open_answers.empty())
         return {};
     QString answer = open_answers.front();

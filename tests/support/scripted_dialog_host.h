@@ -31,6 +31,7 @@ public:
     std::vector<BoxCall> boxes;
     std::vector<QString> dialogs_run;  // class names of the dialogs run
     int file_dialogs_run = 0;
+    std::vector<QString> open_folders;  // the folder each open dialog started in
 
     QMessageBox::StandardButton show_box(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons,

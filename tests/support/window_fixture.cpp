@@ -114,6 +114,7 @@ void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     QSettings(QStringLiteral("Velmuntor"), QStringLiteral("Trevanox")).remove(QStringLiteral("recent_files"));
+    QSettings(QStringLiteral("Velmuntor"), QStringLiteral("Trevanox")).remove(QStringLiteral("last_open_folder"));
     auto host = std::make_unique<ScriptedDialogHost>();
     dialogs = host.get();
     window = std::make_unique<MainWindow>(std::move(host));
