@@ -143,6 +143,8 @@ void MainWindow::open_file()
 
 void MainWindow::load_file(const QString& path)
 {
+    if (_refuse_while_busy())
+        return;
     if (QFileInfo(path).suffix().toLower() == QLatin1String("json"))
         _load_project(path);
     else
@@ -160,7 +162,8 @@ void MainWindow::_load_new_image(const QString& path)
     }
 
     std::string reason;
-    auto loaded = Project::from_image(path.toStdString(), &reason);
+    auto loaded = _in_background(QStringLiteral("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
+                                 [&] { return Project::from_image(path.toStdString(), &reason); });
     if (!loaded) {
         QString text = QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path);
         if (!reason.empty())
@@ -221,6 +224,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (_refuse_while_busy()) {
+        event->ignore();
+        return;
+    }
     if (project && project->is_modified) {
         const auto answer = dialogs_->show_box(
             BoxKind::Question, this, QStringLiteral("Ungespeicherte Änderungen"),

@@ -9,13 +9,16 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "core/lens_profiles.h"
 #include "core/number.h"
 #include "core/project.h"
+#include "core/rectification.h"
 #include "core/work_carry.h"
 #include "core/recovery.h"
 #include "dialog_host.h"
@@ -26,6 +29,7 @@ class QActionGroup;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QSplitter;
 class QThreadPool;
 class QTimer;
@@ -81,6 +85,28 @@ public:
 
     void open_file();
     void load_file(const QString& path);
+
+    // Long work runs off the GUI thread: `_in_background` shows `text` in the
+    // status bar with a busy cursor, runs `work` on a pool thread and returns
+    // its result (or rethrows what it threw) once done, the window painting
+    // meanwhile. User input waits until the result is applied.
+    bool is_busy() const { return !_busy_text.isEmpty(); }
+    template <class Work>
+    std::invoke_result_t<Work&> _in_background(const QString& text, Work work)
+    {
+        std::optional<std::invoke_result_t<Work&>> result;
+        _run_busy(text, [&] { result.emplace(work()); });
+        return std::move(*result);
+    }
+    // While long work runs, a request that would start another says so and is refused.
+    bool _refuse_while_busy();
+
+signals:
+    // Long work began (its status text is shown) and ended.
+    void work_started(const QString& text);
+    void work_finished();
+
+public:
 
     // Project files (returns whether the project was saved / opened).
     bool save_project();
@@ -209,6 +235,8 @@ public:
 
     // Rectification.
     void _perform_rectification();
+    // The photograph rectified with the project's corners, off the GUI thread.
+    std::optional<Rectification> _rectify_in_background();
     // After loading: the homography of the estimate that made the stored image.
     void _rebuild_loaded_homography();
     // Shows a project just loaded (or restored): its homography as the stored
@@ -358,6 +386,9 @@ private:
     void _drop_interrupted_state();
 
     std::unique_ptr<DialogHost> dialogs_;
+    void _run_busy(const QString& text, const std::function<void()>& work);
+    QString _busy_text;  // the status text of the long work in progress
+    QProgressBar* busy_bar_ = nullptr;
     // The earlier cut (rectangle and image) while the crop mode picks a new one.
     std::optional<std::pair<CropRect, cv::Mat>> _crop_before_start;
     // Where the dragged reference point was when the drag began.

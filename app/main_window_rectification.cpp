@@ -23,12 +23,22 @@ void MainWindow::_add_corner(int x, int y)
         _perform_rectification();
 }
 
+std::optional<Rectification> MainWindow::_rectify_in_background()
+{
+    const cv::Mat photo = project->source_image;
+    const std::optional<LensCorrection> correction = project->lens_correction;
+    const PointList corners = project->corners;
+    const AspectOptions options = project->aspect_options();
+    return _in_background(QStringLiteral("Entzerre %1×%2 px …").arg(photo.cols).arg(photo.rows),
+                          [&] { return rectify_photo(photo, correction, corners, options); });
+}
+
 void MainWindow::_perform_rectification()
 {
     project->corners = _temp_points;
     project->known_size_m.reset();  // a new rectangle: its size is not known yet
     project->aspect_method.clear();
-    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
+    auto result = _rectify_in_background();
     if (!result) {
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
         _temp_points.clear();
