@@ -20,10 +20,12 @@ struct SvgPage {
 };
 
 // The longest image reference the template embeds, in bytes of its
-// attribute value ("data:image/png;base64,..."): the XML parser most SVG
-// readers are built on refuses a longer attribute ("Couldn't find end of Start
-// Tag image"). A longer embedding names the saved image file instead.
-inline constexpr std::size_t SVG_MAX_EMBEDDED_BYTES = 10'000'000;
+// attribute value ("data:image/png;base64,..."). The XML parser most SVG
+// readers are built on stops near 10,000,000 bytes ("Couldn't find end of
+// Start Tag image"; the exact point shifts by a few kilobytes with what
+// precedes it), so this keeps a margin. A longer embedding names the saved
+// image file beside the SVG instead.
+inline constexpr std::size_t SVG_MAX_EMBEDDED_BYTES = 9'900'000;
 
 // `bytes` Base64-encoded (standard alphabet, padded), appended to `out`.
 void append_base64(std::string& out, const unsigned char* bytes, std::size_t size);
