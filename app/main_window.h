@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -236,7 +237,13 @@ public:
     // Rectification.
     void _perform_rectification();
     // The photograph rectified with the project's corners, off the GUI thread.
+    // A canvas of more than `canvas_pixel_limit` pixels (0: the limit derived
+    // from the machine's memory, as for decoding) is refused before anything
+    // is allocated; `_rectify_failure_text` then says why instead of `usual`.
     std::optional<Rectification> _rectify_in_background();
+    QString _rectify_failure_text(const QString& usual) const;
+    std::int64_t canvas_pixel_limit = 0;
+    QString _rectify_refusal;
     // After loading: the homography of the estimate that made the stored image.
     void _rebuild_loaded_homography();
     // Shows a project just loaded (or restored): its homography as the stored

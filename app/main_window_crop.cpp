@@ -143,7 +143,7 @@ void MainWindow::_start_adjust_corners()
         auto result = _rectify_in_background();
         if (!result) {
             dialogs_->warning(this, QStringLiteral("Warnung"),
-                              QStringLiteral("Entzerrung konnte nicht berechnet werden."));
+                              _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
             return;
         }
         project->rectified_full = std::move(result->image);
@@ -231,7 +231,8 @@ void MainWindow::_re_rectify_with_preservation()
     const cv::Matx33d m_old = *project->transform_matrix;
     auto result = _rectify_in_background();
     if (!result) {
-        _restore_backup_corners(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt."));
+        _restore_backup_corners(
+            _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.")));
         return;
     }
     bool invertible = false;

@@ -59,7 +59,8 @@ bool MainWindow::_rectify_with_known_size()
     }
     auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
+        dialogs_->warning(this, QStringLiteral("Warnung"),
+                          _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         return false;
     }
     project->rectified_full = std::move(result->image);

@@ -107,4 +107,29 @@ TEST_F(WindowBusy, SecondRequestWhileWorkingIsRefusedVisibly)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("house_rectified.png"))));
 }
 
+// A canvas that would not fit into memory is refused by its size, before
+// any work starts, with a text that says so; the photo stays ready for corners.
+TEST_F(WindowBusy, ACanvasTooLargeForMemoryIsRefusedBeforeTheWarp)
+{
+    open_photo(800, 600);
+    started.clear();
+    window->canvas_pixel_limit = 50000;
+    for (auto [x, y] : {std::pair{100, 100}, {500, 100}, {500, 300}, {100, 300}})
+        click_image(window->source_viewport, x, y);
+
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(dialogs->boxes[0].text.startsWith(QStringLiteral("Das entzerrte Bild wäre zu groß für den "
+                                                                 "Arbeitsspeicher: ")))
+        << dialogs->boxes[0].text.toStdString();
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(window->project->rectified_full.empty());
+    EXPECT_TRUE(window->_temp_points.empty());
+
+    window->canvas_pixel_limit = 0;  // the machine's limit holds this canvas easily
+    for (auto [x, y] : {std::pair{100, 100}, {500, 100}, {500, 300}, {100, 300}})
+        click_image(window->source_viewport, x, y);
+    EXPECT_FALSE(window->project->rectified_full.empty());
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+}
+
 }  // namespace
