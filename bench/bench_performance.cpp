@@ -261,6 +261,7 @@ int main(int argc, char** argv)
     }
     report("decode photo + rectified image", decode_ms);
     report("window: open project", open_ms);
+    std::printf("%-40s %10s ms\n", "longest stall so far (open)", fixed(max_stall, 1).c_str());
 
     // Rectify: the window's rectification vs the bare Lanczos warp.
     std::vector<double> rectify_ms, warp_ms;
@@ -279,6 +280,7 @@ int main(int argc, char** argv)
     }
     report("bare Lanczos warp", warp_ms);
     report("window: rectify", rectify_ms);
+    std::printf("%-40s %10s ms\n", "longest stall so far (open, rectify)", fixed(max_stall, 1).c_str());
 
     // Save: PNG + JSON + SVG + DXF vs one level-3 PNG encode.
     window.project->pixels_per_meter = 100;
@@ -303,6 +305,7 @@ int main(int argc, char** argv)
     }
     report("PNG encode (level 3)", encode_ms);
     report("window: save", save_ms);
+    std::printf("%-40s %10s ms\n", "longest stall (open, rectify, save)", fixed(max_stall, 1).c_str());
     window.project->is_modified = false;
 
     // Repaint of a view at three zooms: 24 MP vs 1 MP.
