@@ -34,6 +34,7 @@ void MainWindow::_run_busy(const QString& text, const std::function<void()>& wor
         return;
     }
     _busy_text = text;
+    const QString status_before = statusBar()->currentMessage();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     _show_status(text);
     if (!busy_bar_) {
@@ -75,6 +76,10 @@ void MainWindow::_run_busy(const QString& text, const std::function<void()>& wor
     future.waitForFinished();
 
     busy_bar_->hide();
+    // The text said the work was running; the caller's result replaces it,
+    // and where none follows (a failure shown in a box) the earlier text returns.
+    if (statusBar()->currentMessage() == text)
+        _show_status(status_before);
     QApplication::restoreOverrideCursor();
     _busy_text.clear();
     emit work_finished();
