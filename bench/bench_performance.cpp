@@ -8,9 +8,9 @@
 //   max_stall_ms         the longest gap of a 10 ms timer on the GUI thread during open, rectify and save
 //   repaint_24mp_vs_1mp  a repaint at fit, 100 % and 800 % of 24 MP vs 1 MP (the worst of the three)
 //   hit_test_10k_ms      a hit test over 10,000 drawing elements that hits none of them
-//   peak_rss_ratio       peak memory of open + rectify + save above the shown empty window, over the
-//                        bytes of the images the program holds (photo and rectified image; the views
-//                        show those buffers); measured in a child process of its own
+//   peak_rss_ratio       peak memory of open, reset (Ctrl+R), rectify and save above the shown empty
+//                        window, over the bytes of the images the program holds (photo and rectified
+//                        image; the views show those buffers); measured in a child process of its own
 // The last line of the output is one JSON object with these figures.
 //
 //   build/bench/bench_performance [repetitions]      (offscreen unless QT_QPA_PLATFORM says otherwise)
@@ -75,6 +75,8 @@ public:
     {
         if (kind == BoxKind::Critical || kind == BoxKind::Warning)
             std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+        if (buttons.testFlag(QMessageBox::Yes))
+            return QMessageBox::Yes;
         return buttons.testFlag(QMessageBox::Discard) ? QMessageBox::Discard : QMessageBox::Ok;
     }
     int exec_dialog(QDialog&) override { return 0; }
@@ -178,6 +180,9 @@ int peak_memory(const QString& json, const QString& out)
     settle();
     const long baseline_kb = status_kb("VmRSS:");
     window.load_file(json);
+    settle();
+    // New corners as a user sets them: Ctrl+R drops the earlier rectification first.
+    window._reset();
     settle();
     rectify_in_window(window);
     window.project->pixels_per_meter = 100;
