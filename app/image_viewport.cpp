@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QWheelEvent>
-#include <opencv2/imgproc.hpp>
 
 #include "core/format.h"
 
@@ -34,10 +33,14 @@ int truncate_to_int(double v)
     return static_cast<int>(v);
 }
 
-QImage wrap_and_copy(const cv::Mat& mat, QImage::Format format)
+// A display image over the pixels of `mat`, without copying them: the image
+// holds a reference to the matrix, so the buffer lives as long as either.
+QImage wrap_shared(const cv::Mat& mat, QImage::Format format)
 {
-    const QImage view(mat.data, mat.cols, mat.rows, static_cast<qsizetype>(mat.step), format);
-    return view.copy();  // the display copy owns its pixels
+    auto* owner = new cv::Mat(mat);
+    return QImage(
+        static_cast<const uchar*>(owner->data), owner->cols, owner->rows, static_cast<qsizetype>(owner->step),
+        format, [](void* info) { delete static_cast<cv::Mat*>(info); }, owner);
 }
 
 const char* const button_style =
@@ -52,22 +55,19 @@ QImage cv_to_qimage(const cv::Mat& image)
 {
     if (image.empty() || image.dims != 2)
         return {};
+    // The display reads OpenCV's BGR order directly; only another depth is
+    // converted, once.
     cv::Mat src = image;
     if (src.depth() != CV_8U)
         image.convertTo(src, CV_8U);
     switch (src.channels()) {
     case 1:
-        return wrap_and_copy(src, QImage::Format_Grayscale8);
-    case 3: {
-        cv::Mat rgb;
-        cv::cvtColor(src, rgb, cv::COLOR_BGR2RGB);
-        return wrap_and_copy(rgb, QImage::Format_RGB888);
-    }
-    case 4: {
-        cv::Mat rgb;
-        cv::cvtColor(src, rgb, cv::COLOR_BGRA2RGB);
-        return wrap_and_copy(rgb, QImage::Format_RGB888);
-    }
+        return wrap_shared(src, QImage::Format_Grayscale8);
+    case 3:
+        return wrap_shared(src, QImage::Format_BGR888);
+    case 4:
+        // B, G, R, A in memory is 32-bit RGB on this byte order; its fourth byte is ignored.
+        return wrap_shared(src, QImage::Format_RGB32);
     default:
         return {};
     }

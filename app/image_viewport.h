@@ -34,10 +34,11 @@ namespace trevanox {
 
 class ImageViewport;
 
-// Display copy of an image: null for an empty Mat, Grayscale8 for one
-// channel, RGB888 for BGR (and BGRA, alpha dropped). Other depths are
-// saturated to 8 bit; other channel counts give a null image. The result
-// owns its pixels.
+// Display image of a matrix: null for an empty Mat, Grayscale8 for one
+// channel, BGR888 for BGR, RGB32 for BGRA (alpha ignored). It shows the
+// matrix's own pixels and holds a reference to them, so nothing is copied and
+// the buffer outlives the Mat it came from. Other depths are saturated to
+// 8 bit once; other channel counts give a null image.
 QImage cv_to_qimage(const cv::Mat& image);
 
 // The metre grid in widget coordinates, as painted.

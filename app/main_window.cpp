@@ -167,6 +167,8 @@ void MainWindow::open_file()
 
 void MainWindow::load_file(const QString& path)
 {
+    if (_refuse_while_busy())
+        return;
     settings.setValue(QStringLiteral("last_open_folder"), QFileInfo(path).absolutePath());
     if (QFileInfo(path).suffix().toLower() == QLatin1String("json"))
         _load_project(path);
@@ -185,7 +187,8 @@ void MainWindow::_load_new_image(const QString& path)
     }
 
     std::string reason;
-    auto loaded = Project::from_image(path.toStdString(), &reason);
+    auto loaded = _in_background(QStringLiteral("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
+                                 [&] { return Project::from_image(path.toStdString(), &reason); });
     if (!loaded) {
         QString text = QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path);
         if (!reason.empty())
@@ -249,6 +252,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (_refuse_while_busy()) {
+        event->ignore();
+        return;
+    }
     if (project && project->is_modified) {
         const auto answer = dialogs_->show_box(
             BoxKind::Question, this, QStringLiteral("Ungespeicherte Änderungen"),

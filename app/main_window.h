@@ -9,13 +9,17 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "core/lens_profiles.h"
 #include "core/number.h"
 #include "core/project.h"
+#include "core/rectification.h"
 #include "core/work_carry.h"
 #include "core/recovery.h"
 #include "dialog_host.h"
@@ -27,6 +31,7 @@ class QActionGroup;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QSplitter;
 class QThreadPool;
 class QTimer;
@@ -83,6 +88,28 @@ public:
     void open_file();
     QString _open_dialog_folder() const;
     void load_file(const QString& path);
+
+    // Long work runs off the GUI thread: `_in_background` shows `text` in the
+    // status bar with a busy cursor, runs `work` on a pool thread and returns
+    // its result (or rethrows what it threw) once done, the window painting
+    // meanwhile. User input waits until the result is applied.
+    bool is_busy() const { return !_busy_text.isEmpty(); }
+    template <class Work>
+    std::invoke_result_t<Work&> _in_background(const QString& text, Work work)
+    {
+        std::optional<std::invoke_result_t<Work&>> result;
+        _run_busy(text, [&] { result.emplace(work()); });
+        return std::move(*result);
+    }
+    // While long work runs, a request that would start another says so and is refused.
+    bool _refuse_while_busy();
+
+signals:
+    // Long work began (its status text is shown) and ended.
+    void work_started(const QString& text);
+    void work_finished();
+
+public:
 
     // Project files (returns whether the project was saved / opened).
     bool save_project();
@@ -224,6 +251,14 @@ public:
 
     // Rectification.
     void _perform_rectification();
+    // The photograph rectified with the project's corners, off the GUI thread.
+    // A canvas of more than `canvas_pixel_limit` pixels (0: the limit derived
+    // from the machine's memory, as for decoding) is refused before anything
+    // is allocated; `_rectify_failure_text` then says why instead of `usual`.
+    std::optional<Rectification> _rectify_in_background();
+    QString _rectify_failure_text(const QString& usual) const;
+    std::int64_t canvas_pixel_limit = 0;
+    QString _rectify_refusal;
     // After loading: the homography of the estimate that made the stored image.
     void _rebuild_loaded_homography();
     // Shows a project just loaded (or restored): its homography as the stored
@@ -399,6 +434,9 @@ private:
     ElementPtr _handle_drag_before;
     // A calibration that is part of a larger change records nothing itself.
     bool _calibration_in_larger_change = false;
+    void _run_busy(const QString& text, const std::function<void()>& work);
+    QString _busy_text;  // the status text of the long work in progress
+    QProgressBar* busy_bar_ = nullptr;
     // The earlier cut (rectangle and image) while the crop mode picks a new one.
     std::optional<std::pair<CropRect, cv::Mat>> _crop_before_start;
     // Where the dragged reference point was when the drag began.

@@ -113,7 +113,9 @@ void MainWindow::_apply_crop()
     const int y1 = static_cast<int>(std::min<double>(a.y, b.y));
     const int x2 = static_cast<int>(std::max<double>(a.x, b.x));
     const int y2 = static_cast<int>(std::max<double>(a.y, b.y));
-    auto cut = crop_image(project->rectified_full, x1, y1, x2, y2);
+    const cv::Mat full = project->rectified_full;
+    auto cut = _in_background(QStringLiteral("Schneide zu: %1×%2 px …").arg(x2 - x1).arg(y2 - y1),
+                              [&] { return crop_image(full, x1, y1, x2, y2); });
     if (!cut) {
         dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Crop-Bereich zu klein."));
         return;
@@ -143,10 +145,10 @@ bool MainWindow::_rebuild_full_rectified()
                                     "es ist in diesem Projekt nicht vorhanden."));
         return false;
     }
-    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners,
-                                project->aspect_options());
+    auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung konnte nicht berechnet werden."));
+        dialogs_->warning(this, QStringLiteral("Warnung"),
+                          _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
         return false;
     }
     project->rectified_full = std::move(result->image);
@@ -166,10 +168,10 @@ void MainWindow::_start_adjust_corners()
         return;
     }
     if (project->rectified_full.empty() || !project->transform_matrix) {
-        auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
+        auto result = _rectify_in_background();
         if (!result) {
             dialogs_->warning(this, QStringLiteral("Warnung"),
-                              QStringLiteral("Entzerrung konnte nicht berechnet werden."));
+                              _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
             return;
         }
         project->rectified_full = std::move(result->image);
@@ -260,9 +262,10 @@ void MainWindow::_re_rectify_with_preservation()
         return;
     }
     const cv::Matx33d m_old = *project->transform_matrix;
-    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
+    auto result = _rectify_in_background();
     if (!result) {
-        _restore_backup_corners(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt."));
+        _restore_backup_corners(
+            _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.")));
         return;
     }
     bool invertible = false;

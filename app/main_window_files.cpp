@@ -62,7 +62,8 @@ bool MainWindow::_load_project(const QString& json_path)
     std::optional<Project> loaded;
     LoadReport report;
     try {
-        loaded.emplace(Project::load(json_path.toStdString(), &report));
+        loaded.emplace(_in_background(QStringLiteral("Lade Projekt %1 …").arg(QFileInfo(json_path).fileName()),
+                                      [&] { return Project::load(json_path.toStdString(), &report); }));
     } catch (const std::exception& error) {
         dialogs_->critical(this, QStringLiteral("Fehler"),
                            QStringLiteral("Projekt konnte nicht geladen werden:\n%1").arg(QString::fromUtf8(error.what())));
@@ -182,7 +183,8 @@ bool MainWindow::_write_project(const QString& path)
     // as it stands, so the picking ends first and brings that cut back.
     if (mode == MODE_CROP)
         _set_mode(MODE_IDLE);
-    const SaveResult result = project->save(path.toStdString());
+    const SaveResult result = _in_background(QStringLiteral("Speichere %1 …").arg(QFileInfo(path).fileName()),
+                                             [&] { return project->save(path.toStdString()); });
     if (result.status == SaveStatus::Failed) {
         dialogs_->critical(this, QStringLiteral("Fehler"),
                            QStringLiteral("Projekt konnte nicht gespeichert werden:\n%1")
@@ -197,7 +199,7 @@ bool MainWindow::_write_project(const QString& path)
 
 bool MainWindow::save_project()
 {
-    if (!project)
+    if (!project || _refuse_while_busy())
         return false;
     if (!output_path || output_path->isEmpty())
         return save_project_as();
@@ -211,7 +213,7 @@ bool MainWindow::save_project()
 
 bool MainWindow::save_project_as()
 {
-    if (!project)
+    if (!project || _refuse_while_busy())
         return false;
     ExportDialog dialog(output_path.value_or(QString()), project->model_scale, project->export_dxf, this);
     dialog.set_browse_function([this](QWidget* parent, const QString& caption, const QString& dir,

@@ -62,9 +62,10 @@ bool MainWindow::_rectify_with_known_size()
             _backup_corners = backup;
         return project->aspect_estimate && project->aspect_estimate->source == AspectSource::Known;
     }
-    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
+    auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
+        dialogs_->warning(this, QStringLiteral("Warnung"),
+                          _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         return false;
     }
     project->rectified_full = std::move(result->image);

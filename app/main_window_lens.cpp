@@ -98,10 +98,15 @@ void MainWindow::_show_source_photo()
         source_viewport->set_image(cv::Mat());
         return;
     }
-    if (project->lens_correction && project->lens_correction->is_prepared() && !project->source_image.empty())
-        source_viewport->set_image(corrected_photo(project->source_image, *project->lens_correction));
-    else
+    if (project->lens_correction && project->lens_correction->is_prepared() && !project->source_image.empty()) {
+        const cv::Mat photo = project->source_image;
+        const LensCorrection& correction = *project->lens_correction;
+        source_viewport->set_image(_in_background(
+            QStringLiteral("Korrigiere Objektivverzeichnung: %1×%2 px …").arg(photo.cols).arg(photo.rows),
+            [&] { return corrected_photo(photo, correction); }));
+    } else {
         source_viewport->set_image(project->source_image);
+    }
 }
 
 // --- The straightening mode ---------------------------------------------------

@@ -48,6 +48,8 @@ RecoverySnapshot MainWindow::_recovery_snapshot() const
 
 void MainWindow::_update_recovery()
 {
+    if (is_busy())
+        return;  // the project is being changed or written: the next step takes the copy
     if (!project || !project->is_modified) {
         // Saved or nothing open: the copy has done its work.
         if (recovery_ && recovery_->has_copy())

@@ -3,6 +3,7 @@
 
 #include "shape_text.h"
 #include "core/rectification.h"
+#include "core/image_io.h"
 #include "core/lens_correction.h"
 #include "core/lens_profiles.h"
 #include "image_viewport.h"
@@ -24,6 +25,35 @@ void MainWindow::_add_corner(int x, int y)
         _perform_rectification();
 }
 
+std::optional<Rectification> MainWindow::_rectify_in_background()
+{
+    const cv::Mat photo = project->source_image;
+    const std::optional<LensCorrection> correction = project->lens_correction;
+    const PointList corners = project->corners;
+    const AspectOptions options = project->aspect_options();
+    // The canvas is allocated only when it fits: its size is known before the warp.
+    _rectify_refusal.clear();
+    if (const auto geometry = rectification_geometry(working_size(photo.size(), correction), corners, options)) {
+        const std::int64_t limit = canvas_pixel_limit > 0 ? canvas_pixel_limit : decoded_pixel_limit();
+        const cv::Size canvas = geometry->output_size;
+        if (std::int64_t(canvas.width) * canvas.height > limit) {
+            _rectify_refusal = QStringLiteral("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
+                                              "höchstens %3 Millionen Pixel sind möglich. Die Ecken enger wählen.")
+                                   .arg(canvas.width)
+                                   .arg(canvas.height)
+                                   .arg(limit / 1000000);
+            return std::nullopt;
+        }
+    }
+    return _in_background(QStringLiteral("Entzerre %1×%2 px …").arg(photo.cols).arg(photo.rows),
+                          [&] { return rectify_photo(photo, correction, corners, options); });
+}
+
+QString MainWindow::_rectify_failure_text(const QString& usual) const
+{
+    return _rectify_refusal.isEmpty() ? usual : _rectify_refusal;
+}
+
 void MainWindow::_perform_rectification()
 {
     project->corners = _temp_points;
@@ -31,9 +61,10 @@ void MainWindow::_perform_rectification()
     project->aspect_method.clear();
     if (!project->focal_px)  // a project made before the camera's focal length was read
         project->focal_px = focal_px_for_photo(project->source_image_path, project->source_image.size());
-    auto result = rectify_photo(project->source_image, project->lens_correction, project->corners, project->aspect_options());
+    auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
+        dialogs_->warning(this, QStringLiteral("Warnung"),
+                          _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         _temp_points.clear();
         _update_source_overlays();
         return;

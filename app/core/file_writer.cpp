@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -157,7 +158,7 @@ void StagedFiles::discard()
     files_.clear();
 }
 
-std::string StagedFiles::stage(const std::string& path, std::string_view bytes)
+std::string StagedFiles::write_staged(const std::string& path, std::string_view bytes, std::unique_ptr<Entry>& staged)
 {
     if (path.empty())
         return "Kein Dateiname angegeben";
@@ -189,7 +190,36 @@ std::string StagedFiles::stage(const std::string& path, std::string_view bytes)
         remove_quietly(entry->staged);
         return failure("Datei konnte nicht geschrieben werden", path, error_number);
     }
-    files_.push_back(std::move(entry));
+    staged = std::move(entry);
+    return {};
+}
+
+std::string StagedFiles::stage(const std::string& path, std::string_view bytes)
+{
+    std::unique_ptr<Entry> entry;
+    std::string error = write_staged(path, bytes, entry);
+    if (entry)
+        files_.push_back(std::move(entry));
+    return error;
+}
+
+std::string StagedFiles::stage_together(const std::vector<std::pair<std::string, std::string_view>>& files)
+{
+    std::vector<std::unique_ptr<Entry>> entries(files.size());
+    std::vector<std::string> errors(files.size());
+    {
+        std::vector<std::jthread> writers;
+        for (std::size_t i = 1; i < files.size(); ++i)
+            writers.emplace_back([&, i] { errors[i] = write_staged(files[i].first, files[i].second, entries[i]); });
+        if (!files.empty())
+            errors[0] = write_staged(files[0].first, files[0].second, entries[0]);
+    }
+    for (auto& entry : entries)
+        if (entry)
+            files_.push_back(std::move(entry));
+    for (const std::string& error : errors)
+        if (!error.empty())
+            return error;
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QString;
@@ -49,6 +50,11 @@ public:
     // German description of the failure.
     std::string stage(const std::string& path, std::string_view bytes);
 
+    // Stages several files at once, each written on its own thread; they
+    // switch in the order given. Empty when all were written, else the first
+    // failure in that order (the others written are discarded with the rest).
+    std::string stage_together(const std::vector<std::pair<std::string, std::string_view>>& files);
+
     // Switches every staged file into place, in staging order. Empty on
     // success; on failure every target holds its previous content again
     // (a target that did not exist is removed) and no temporary file remains.
@@ -62,6 +68,7 @@ public:
 private:
     struct Entry;
     std::vector<std::unique_ptr<Entry>> files_;
+    static std::string write_staged(const std::string& path, std::string_view bytes, std::unique_ptr<Entry>& entry);
     void discard();
 };
 

@@ -176,9 +176,12 @@ public:
 
     // The SVG template of a calibrated project with an active image (page at
     // real or model size, the image embedded as PNG, a red frame and the two
-    // dimension texts). Throws WriteError when the sizes are not finite
-    // numbers or the image cannot be encoded.
-    std::string _svg_document() const;
+    // dimension texts). `png` is the active image already encoded as PNG
+    // (encoded here when absent). An embedding longer than common SVG readers
+    // parse (SVG_MAX_EMBEDDED_BYTES) becomes a reference to `image_file`, the
+    // saved image beside the SVG, when one is named. Throws WriteError when the
+    // sizes are not finite numbers or the image cannot be encoded.
+    std::string _svg_document(const std::vector<uchar>* png = nullptr, const std::string& image_file = {}) const;
 
     // Writes `_svg_document` to `svg_path`; empty on success, else a German
     // description of the failure.

@@ -6,9 +6,13 @@
 #include <QString>
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <future>
 #include <opencv2/imgcodecs.hpp>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/file_writer.h"
@@ -263,31 +267,48 @@ SaveResult Project::save(const std::string& output_path)
     const std::string drawing_svg_path = absolute_path(cutting_svg_path(output_path));
 
     // Everything is put together in memory first, so a value that cannot be
-    // written fails the save before any file is touched.
+    // written fails the save before any file is touched. The image encode
+    // takes nearly all the time; the texts are made beside it, and a PNG is
+    // encoded once for both the image file and the SVG's embedded image.
     StagedFiles files;
     try {
-        const std::vector<uchar> image_bytes = encode_image(image, output_path);
-        const std::string json_text = write_json(_project_dict(image_path));
-        std::string svg_text;
-        if (pixels_per_meter > 0)
-            svg_text = _svg_document();
+        auto encoding = std::async(std::launch::async, [&] { return encode_image(image, output_path); });
+        std::string json_text;
         std::string dxf_text;
-        if (with_dxf)
-            dxf_text = build_project_dxf(*this, image_path);
         std::string drawing_svg_text;
-        if (with_drawing_svg)
-            drawing_svg_text = cutting_svg_document(*this);
+        try {
+            json_text = write_json(_project_dict(image_path));
+            if (with_dxf)
+                dxf_text = build_project_dxf(*this, image_path);
+            if (with_drawing_svg)
+                drawing_svg_text = cutting_svg_document(*this);
+        } catch (...) {
+            encoding.wait();
+            throw;
+        }
+        const std::vector<uchar> image_bytes = encoding.get();
+        std::string svg_text;
+        if (pixels_per_meter > 0) {
+            std::string extension = extension_of(output_path);
+            for (char& c : extension)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const bool png_file = extension == ".png";
+            svg_text = _svg_document(png_file ? &image_bytes : nullptr, stored_file_name(image_path));
+        }
 
         for (const std::string* path : {&image_path, &json_path, &svg_path, &dxf_path, &drawing_svg_path})
             remove_save_leftovers(*path);
-        std::string error = files.stage(image_path, {reinterpret_cast<const char*>(image_bytes.data()),
-                                                     image_bytes.size()});
-        if (error.empty() && pixels_per_meter > 0)
-            error = files.stage(svg_path, svg_text);
-        if (error.empty() && with_dxf)
-            error = files.stage(dxf_path, dxf_text);
-        if (error.empty() && with_drawing_svg)
-            error = files.stage(drawing_svg_path, drawing_svg_text);
+        // The files are independent until the switch: written side by side.
+        std::vector<std::pair<std::string, std::string_view>> contents;
+        contents.emplace_back(image_path, std::string_view(reinterpret_cast<const char*>(image_bytes.data()),
+                                                           image_bytes.size()));
+        if (pixels_per_meter > 0)
+            contents.emplace_back(svg_path, svg_text);
+        if (with_dxf)
+            contents.emplace_back(dxf_path, dxf_text);
+        if (with_drawing_svg)
+            contents.emplace_back(drawing_svg_path, drawing_svg_text);
+        std::string error = files.stage_together(contents);
         // The JSON names the other files: switched last, it makes the new set the project.
         if (error.empty())
             error = files.stage(json_path, json_text);

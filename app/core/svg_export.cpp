@@ -4,7 +4,6 @@
 // extends past the image just far enough that the texts and the frame's
 // stroke lie on it.
 
-#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
@@ -46,6 +45,48 @@ double text_length(const std::string& text)
 
 }  // namespace
 
+void append_base64(std::string& out, const unsigned char* bytes, std::size_t size)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::size_t start = out.size();
+    out.resize(start + base64_size(size));
+    char* o = out.data() + start;
+    std::size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const unsigned v = unsigned(bytes[i]) << 16 | unsigned(bytes[i + 1]) << 8 | bytes[i + 2];
+        *o++ = alphabet[v >> 18];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = alphabet[(v >> 6) & 63];
+        *o++ = alphabet[v & 63];
+    }
+    if (i < size) {
+        const bool two = i + 1 < size;
+        const unsigned v = unsigned(bytes[i]) << 16 | (two ? unsigned(bytes[i + 1]) << 8 : 0u);
+        *o++ = alphabet[v >> 18];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = two ? alphabet[(v >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+}
+
+std::string relative_url(const std::string& file_name)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url;
+    for (const char c : file_name) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += hex[b >> 4];
+            url += hex[b & 15];
+        }
+    }
+    return url;
+}
+
 SvgPage svg_template_page(double svg_w, double svg_h, const std::string& width_text, const std::string& height_text)
 {
     const double hw = svg_w / 2;
@@ -67,7 +108,7 @@ SvgPage svg_template_page(double svg_w, double svg_h, const std::string& width_t
     return page;
 }
 
-std::string Project::_svg_document() const
+std::string Project::_svg_document(const std::vector<uchar>* png, const std::string& image_file) const
 {
     const cv::Mat& image = active_image();
     if (image.empty() || pixels_per_meter <= 0)
@@ -85,18 +126,21 @@ std::string Project::_svg_document() const
     const double hh = svg_h / 2;
     const double rx = svg_w + 2;
 
-    std::vector<uchar> png;
-    bool encoded = false;
-    try {
-        encoded = cv::imencode(".png", image, png);
-    } catch (const cv::Exception&) {
-        encoded = false;
+    std::vector<uchar> own_png;
+    if (!png) {
+        bool encoded = false;
+        try {
+            encoded = cv::imencode(".png", image, own_png, {cv::IMWRITE_PNG_COMPRESSION, 3});
+        } catch (const cv::Exception&) {
+            encoded = false;
+        }
+        if (!encoded)
+            throw WriteError("Das Bild konnte für die SVG-Vorlage nicht als PNG kodiert werden");
+        png = &own_png;
     }
-    if (!encoded)
-        throw WriteError("Das Bild konnte für die SVG-Vorlage nicht als PNG kodiert werden");
-    const QByteArray base64 =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))
-            .toBase64();
+    static constexpr std::string_view data_prefix = "data:image/png;base64,";
+    const bool embedded =
+        image_file.empty() || data_prefix.size() + base64_size(png->size()) <= SVG_MAX_EMBEDDED_BYTES;
 
     const std::string width_text = fixed(width_m, 2) + "m (" + fixed(svg_w, 1) + " " + unit_label + ")";
     const std::string height_text = fixed(height_m, 2) + "m (" + fixed(svg_h, 1) + " " + unit_label + ")";
@@ -108,7 +152,9 @@ std::string Project::_svg_document() const
     const std::string h2 = fixed(svg_h, 2);
     const std::string rx2 = fixed(rx, 2);
     const std::string hh2 = fixed(hh, 2);
-    const std::string lines[] = {
+    // The text is put together in one buffer of its final size: the embedded
+    // image is most of it.
+    const std::string head[] = {
         R"(<?xml version="1.0" encoding="UTF-8"?>)",
         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")",
         R"(     width=")" + page_w + R"(mm" height=")" + page_h + R"(mm")",
@@ -116,7 +162,8 @@ std::string Project::_svg_document() const
         // "none": an anisotropic scale stretches the image to the page instead
         // of keeping its pixel aspect inside it.
         R"(  <image x="0" y="0" width=")" + w2 + R"(" height=")" + h2 + R"(" preserveAspectRatio="none")",
-        R"(         xlink:href="data:image/png;base64,)" + base64.toStdString() + R"("/>)",
+    };
+    const std::string tail[] = {
         R"(  <rect x="0" y="0" width=")" + w2 + R"(" height=")" + h2 + R"(")",
         R"(        fill="none" stroke="#ff0000" stroke-width="0.5"/>)",
         R"(  <text x=")" + fixed(hw, 2) + R"(" y="-2" text-anchor="middle")",
@@ -126,11 +173,31 @@ std::string Project::_svg_document() const
         R"(        transform="rotate(90,)" + rx2 + "," + hh2 + ")\">" + height_text + "</text>",
         "</svg>",
     };
+    const std::string_view image_open = R"(         xlink:href=")";
+    const std::string_view image_close = R"("/>)";
+    const std::string line_end = TEXT_LINE_END;
+    const std::string href = embedded ? std::string() : relative_url(image_file);
+    std::size_t size = image_open.size() + image_close.size() + line_end.size() +
+                       (embedded ? data_prefix.size() + base64_size(png->size()) : href.size());
+    for (const std::string& line : head)
+        size += line.size() + line_end.size();
+    for (const std::string& line : tail)
+        size += line.size() + line_end.size();
+
     std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += TEXT_LINE_END;
+    text.reserve(size);
+    for (const std::string& line : head)
+        text.append(line).append(line_end);
+    text.append(image_open);
+    if (embedded) {
+        text.append(data_prefix);
+        append_base64(text, png->data(), png->size());
+    } else {
+        text.append(href);
     }
+    text.append(image_close).append(line_end);
+    for (const std::string& line : tail)
+        text.append(line).append(line_end);
     return text;
 }
 

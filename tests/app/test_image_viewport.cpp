@@ -204,7 +204,7 @@ TEST_F(Viewport, ZoomStripSitsInTheLowerRightCornerAfterEveryResize)
 
 // --- display conversion and set_image ------------------------------------------
 
-TEST(CvToQImage, ConvertsGreyAndBgrIntoOwnedCopies)
+TEST(CvToQImage, ShowsTheMatrixPixelsWithoutCopyingAndKeepsThemAlive)
 {
     EXPECT_TRUE(cv_to_qimage(cv::Mat()).isNull());
 
@@ -219,12 +219,22 @@ TEST(CvToQImage, ConvertsGreyAndBgrIntoOwnedCopies)
     cv::Mat roi = colour(cv::Rect(1, 1, 2, 2));          // rows not contiguous
     roi.at<cv::Vec3b>(1, 1) = cv::Vec3b(1, 2, 3);
     QImage c = cv_to_qimage(roi);
-    EXPECT_EQ(c.format(), QImage::Format_RGB888);
     EXPECT_EQ(c.size(), QSize(2, 2));
     EXPECT_EQ(c.pixel(0, 0), qRgb(30, 20, 10));
     EXPECT_EQ(c.pixel(1, 1), qRgb(3, 2, 1));
-    colour.setTo(cv::Scalar(0, 0, 0));
-    EXPECT_EQ(c.pixel(0, 0), qRgb(30, 20, 10)) << "the display copy must own its pixels";
+    EXPECT_EQ(c.constBits(), roi.data) << "the display must read the matrix's own buffer";
+
+    cv::Mat bgra(2, 2, CV_8UC4, cv::Scalar(10, 20, 30, 0));  // alpha 0 must not make it transparent
+    EXPECT_EQ(cv_to_qimage(bgra).pixel(1, 1), qRgb(30, 20, 10));
+    cv::Mat wide(1, 2, CV_16UC3, cv::Scalar(10, 20, 300));  // saturated to 8 bit
+    EXPECT_EQ(cv_to_qimage(wide).pixel(0, 0), qRgb(255, 20, 10));
+
+    // The matrices go; the display keeps the pixels it shows.
+    const uchar* shown = c.constBits();
+    colour.release();
+    roi.release();
+    EXPECT_EQ(c.constBits(), shown);
+    EXPECT_EQ(c.pixel(1, 1), qRgb(3, 2, 1));
 }
 
 TEST_F(Viewport, SetImageKeepsOverlaysAndAbsentClearsTheView)

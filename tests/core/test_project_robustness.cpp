@@ -187,6 +187,28 @@ TEST(AllOrNothingSave, AFailingRenameRestoresThePreviousSet)
     EXPECT_EQ(folder.entries(), names);
 }
 
+// The files are written side by side; one that cannot be written fails the
+// save with its name, and none of the others written beside it stays.
+TEST(AllOrNothingSave, AFileThatCannotBeWrittenTakesTheOthersWrittenBesideItAlong)
+{
+    Folder folder;
+    const std::string png = folder.path("p.png");
+    Project p = calibrated_project(40, 30);
+    ASSERT_TRUE(p.save(png).ok());
+    const std::string json_before = read_text(folder.path("p.json"));
+    const std::string png_before = read_text(png);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(folder.path("p.dxf"))));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder.path("p.dxf"))));  // in the way of the DXF
+
+    p.rectified_full = cv::Mat(50, 60, CV_8UC3, cv::Scalar(1, 2, 3));
+    const SaveResult result = p.save(png);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("p.dxf"), std::string::npos) << result.error;
+    EXPECT_EQ(folder.entries(), QStringList({"p.dxf", "p.json", "p.png", "p.svg"}));
+    EXPECT_EQ(read_text(folder.path("p.json")), json_before);
+    EXPECT_EQ(read_text(png), png_before);
+}
+
 TEST(AllOrNothingSave, LeftoversOfAnInterruptedSaveGoAtTheNextSave)
 {
     Folder folder;

@@ -13,6 +13,7 @@
 
 #include "core/json_writer.h"
 #include "core/project.h"
+#include "core/svg_export.h"
 
 using namespace trevanox;
 
@@ -140,6 +141,65 @@ TEST(SvgExport, SaveSvgWritesTheFileAndReportsFailures)
     EXPECT_THROW(uncalibrated._svg_document(), WriteError);
     EXPECT_NE(uncalibrated._save_svg(QDir(dir.path()).filePath("u.svg").toStdString()), "");
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("u.svg")));
+}
+
+// The saved set encodes the image once: the SVG embeds the very bytes of the PNG file.
+TEST(SvgExport, SaveEmbedsTheSavedPngBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Project p = facade(160);
+    const QString png = dir.filePath(QStringLiteral("f.png"));
+    ASSERT_TRUE(p.save(png.toStdString()).ok());
+    QFile image(png);
+    QFile svg(dir.filePath(QStringLiteral("f.svg")));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly) && svg.open(QIODevice::ReadOnly));
+    const std::vector<std::string> lines = split_lines(svg.readAll().toStdString());
+    ASSERT_EQ(lines.size(), 14u);
+    expect_embedded_image(lines[5], p.rectified_full);
+    const std::string base64 = lines[5].substr(IMAGE_PREFIX.size(), lines[5].size() - IMAGE_PREFIX.size() - 3);
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(base64)), image.readAll());
+}
+
+TEST(SvgExport, Base64MatchesTheStandardEncodingAtEveryPaddingLength)
+{
+    const std::string bytes("\x00\xff\x10" "Fassade\x80", 11);
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        std::string out = "x";
+        append_base64(out, reinterpret_cast<const unsigned char*>(bytes.data()), n);
+        EXPECT_EQ(out, "x" + QByteArray(bytes.data(), static_cast<qsizetype>(n)).toBase64().toStdString()) << n;
+        EXPECT_EQ(out.size(), 1 + base64_size(n));
+    }
+}
+
+// Common SVG readers refuse an attribute longer than SVG_MAX_EMBEDDED_BYTES:
+// past it the template names the saved image beside it, as a relative URL.
+TEST(SvgExport, AnEmbeddingTooLongForReadersNamesTheImageFileInstead)
+{
+    const Project p = facade(0);
+    const std::size_t largest = (SVG_MAX_EMBEDDED_BYTES - 22) / 4 * 3;  // "data:image/png;base64," is 22 bytes
+    struct Case {
+        std::size_t png_size;
+        std::string image_file;
+        std::string href;  // empty: embedded
+    };
+    const Case cases[] = {
+        {largest, "Haus Ost.png", ""},
+        {largest + 1, "Haus Ost&1%.png", R"(         xlink:href="Haus%20Ost%261%25.png"/>)"},
+        {largest + 1, "", ""},  // no file beside it: embedded all the same
+    };
+    for (const Case& c : cases) {
+        const std::vector<uchar> png(c.png_size, 7);
+        const std::vector<std::string> lines = split_lines(p._svg_document(&png, c.image_file));
+        ASSERT_EQ(lines.size(), 14u);
+        if (c.href.empty()) {
+            EXPECT_EQ(lines[5].rfind(IMAGE_PREFIX, 0), 0u);
+            EXPECT_EQ(lines[5].size(), IMAGE_PREFIX.size() + base64_size(c.png_size) + 3) << c.png_size;
+        } else {
+            EXPECT_EQ(lines[5], c.href);
+        }
+        EXPECT_EQ(lines[13], "</svg>");
+    }
 }
 
 // Rendered by a real SVG renderer (which shows only the page), the frame and
