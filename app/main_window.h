@@ -235,6 +235,7 @@ public:
     // Before an undo or redo: modes that hold state of the project as it
     // stands (a corner or reference adjustment, a crop being picked) end.
     void _leave_mode_for_history();
+    void _settle_mode_after_history();
     void _on_document_changed(EditEffect effect);
     void _update_undo_actions();
     void _reset();

@@ -61,6 +61,7 @@ void MainWindow::_undo()
     const QString text = document->stack()->undoText();
     _leave_mode_for_history();
     document->undo();
+    _settle_mode_after_history();
     _show_status(QStringLiteral("Rückgängig: %1").arg(text));
 }
 
@@ -73,6 +74,7 @@ void MainWindow::_redo()
     const QString text = document->stack()->redoText();
     _leave_mode_for_history();
     document->redo();
+    _settle_mode_after_history();
     _show_status(QStringLiteral("Wiederholt: %1").arg(text));
 }
 
@@ -81,6 +83,16 @@ void MainWindow::_leave_mode_for_history()
     // Drawing and selecting hold nothing of the project; every other mode
     // works on the project as it stands and ends first.
     if (mode != MODE_IDLE && mode != MODE_SELECT && !is_drawing_mode(mode))
+        _set_mode(MODE_IDLE);
+}
+
+void MainWindow::_settle_mode_after_history()
+{
+    // An undone or redone rectification changes what the views offer: a photo
+    // without a rectified image is ready for corners, and with one the pressed
+    // tool works again.
+    const bool idle_like = mode == MODE_IDLE || mode == MODE_SELECT || is_drawing_mode(mode);
+    if (project->has_active_image() ? mode == MODE_CORNERS : idle_like)
         _set_mode(MODE_IDLE);
 }
 

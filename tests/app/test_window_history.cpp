@@ -322,8 +322,11 @@ TEST_F(WindowHistory, UndoTakesBackClicksOfAnOperationInProgressFirst)
     window->act_adjust_corners->trigger();
     key(Qt::Key_Z, Qt::ControlModifier);  // the line
     key(Qt::Key_Z, Qt::ControlModifier);  // the rectification
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(window->mode, QStringLiteral("corners"));  // the photo is ready for corners again
     EXPECT_FALSE(window->project->has_active_image());
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(window->project->has_active_image());
+    EXPECT_NE(window->mode, QStringLiteral("corners"));
 }
 
 TEST_F(WindowHistory, ImagesHeldByTheHistoryStayWithinTheLimitOldestFirst)
