@@ -128,6 +128,20 @@ std::optional<ImageHeader> tiff_header(QFile& file, bool little)
     return header;
 }
 
+// Whether the file starts like a photograph format the program reads: JPEG,
+// PNG, TIFF, BMP, WebP or PNM. The image library picks its decoder by these
+// bytes alone, and some of its other decoders (medical images among them)
+// abort the program on broken data, so nothing else reaches it.
+bool is_photo_format(const unsigned char* head, qint64 got)
+{
+    const auto starts = [&](const char* magic, std::size_t n, std::size_t at = 0) {
+        return got >= qint64(at + n) && std::memcmp(head + at, magic, n) == 0;
+    };
+    return starts("\xFF\xD8\xFF", 3) || starts("\x89PNG\r\n\x1a\n", 8) || starts("II*\0", 4) ||
+           starts("MM\0*", 4) || starts("BM", 2) || (starts("RIFF", 4) && starts("WEBP", 4, 8)) ||
+           (got >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7');
+}
+
 }  // namespace
 
 std::optional<ImageHeader> read_image_header(const std::string& path)
@@ -178,6 +192,13 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
             return {{}, "Das Bild ist zu groß: " + std::to_string(header->width) + " × " +
                             std::to_string(header->height) + " Pixel, höchstens " +
                             std::to_string(pixel_limit / 1000000) + " Millionen Pixel sind möglich."};
+    }
+    {
+        QFile file(info.filePath());
+        unsigned char head[12] = {};
+        const qint64 got = file.open(QIODevice::ReadOnly) ? file.read(reinterpret_cast<char*>(head), sizeof head) : 0;
+        if (!is_photo_format(head, got))
+            return {};  // no photograph the program reads
     }
     try {
         cv::Mat image = cv::imread(QFile::encodeName(info.filePath()).toStdString(), cv::IMREAD_COLOR);

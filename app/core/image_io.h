@@ -35,8 +35,9 @@ struct ImageRead {
     bool ok() const { return !image.empty(); }
 };
 
-// Reads the image at `path` as 3-channel BGR. Refuses files that are not
-// regular files (a FIFO would block forever), images larger than
+// Reads the image at `path` as 3-channel BGR. Reads only JPEG, PNG, TIFF,
+// BMP, WebP and PNM files (by their first bytes, whatever the name). Refuses
+// files that are not regular files (a FIFO would block forever), images larger than
 // `pixel_limit` pixels (decoded_pixel_limit() when 0), and catches
 // everything the decoder throws.
 ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit = 0);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
@@ -140,4 +141,25 @@ TEST(ImageRead, BrokenDataAndFifosGiveNoImage)
     EXPECT_FALSE(read.ok());
     EXPECT_EQ(read.error, "Das ist keine gewöhnliche Datei.");
     alarm(0);
+}
+
+TEST(ImageRead, OnlyPhotographFormatsReachTheDecoder)
+{
+    Folder folder;
+    for (const char* extension : {".png", ".jpg", ".bmp", ".tif", ".webp", ".ppm"}) {
+        const std::string path = folder.path((std::string("bild") + extension).c_str());
+        write_bytes(path, encoded(extension, 37, 23));
+        EXPECT_TRUE(read_image_file(path).ok()) << extension;
+    }
+    // Formats no facade photograph comes in are not decoded, whatever the name says.
+    for (const char* extension : {".hdr", ".ras"}) {
+        const std::string path = folder.path((std::string("bild") + extension).c_str());
+        write_bytes(path, encoded(extension, 37, 23));
+        EXPECT_FALSE(read_image_file(path).ok()) << extension;
+    }
+    // A broken medical image made the decoder abort the whole program.
+    QFile::copy(QStringLiteral(TREVANOX_TEST_DATA "/../../fuzz/crashers/image_decode/dicom_gdcm_abbruch.dcm"),
+                QString::fromStdString(folder.path("foto.jpg")));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(folder.path("foto.jpg"))));
+    EXPECT_FALSE(read_image_file(folder.path("foto.jpg")).ok());
 }
