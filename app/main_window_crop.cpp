@@ -151,9 +151,7 @@ bool MainWindow::_rebuild_full_rectified()
                           _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
         return false;
     }
-    project->rectified_full = std::move(result->image);
-    project->transform_matrix = result->homography;
-    project->aspect_estimate = result->geometry.aspect;
+    project->take_rectification(std::move(*result));
     return true;
 }
 
@@ -174,9 +172,7 @@ void MainWindow::_start_adjust_corners()
                               _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
             return;
         }
-        project->rectified_full = std::move(result->image);
-        project->transform_matrix = result->homography;
-        project->aspect_estimate = result->geometry.aspect;
+        project->take_rectification(std::move(*result));
     }
     if (_stored_canvas_mismatch) {
         // The stored image was made by an estimate this program cannot
@@ -291,9 +287,7 @@ void MainWindow::_re_rectify_with_preservation()
     carry_work(*project, _adjust_baseline->work, h, result->image);
     _adjust_baseline->fingerprint = work_fingerprint(*project);
 
-    project->rectified_full = std::move(result->image);
-    project->aspect_estimate = result->geometry.aspect;
-    project->transform_matrix = result->homography;
+    project->take_rectification(std::move(*result));
     project->is_modified = true;
     _backup_corners = project->corners;
 

@@ -68,9 +68,7 @@ bool MainWindow::_rectify_with_known_size()
                           _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         return false;
     }
-    project->rectified_full = std::move(result->image);
-    project->transform_matrix = result->homography;
-    project->aspect_estimate = result->geometry.aspect;
+    project->take_rectification(std::move(*result));
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;

@@ -69,9 +69,7 @@ void MainWindow::_perform_rectification()
         _update_source_overlays();
         return;
     }
-    project->rectified_full = std::move(result->image);
-    project->transform_matrix = result->homography;
-    project->aspect_estimate = result->geometry.aspect;
+    project->take_rectification(std::move(*result));
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;

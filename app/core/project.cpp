@@ -8,6 +8,7 @@
 #include "core/format.h"
 #include "core/image_io.h"
 #include "core/lens_profiles.h"
+#include "core/rectification.h"
 
 namespace trevanox {
 
@@ -92,6 +93,13 @@ AspectOptions Project::aspect_options() const
         options.known_size_m = cv::Size2d((*known_size_m)[0], (*known_size_m)[1]);
     options.focal_px = focal_px;
     return options;
+}
+
+void Project::take_rectification(Rectification&& rectification)
+{
+    rectified_full = std::move(rectification.image);
+    transform_matrix = rectification.homography;
+    aspect_estimate = rectification.geometry.aspect;
 }
 
 std::optional<std::pair<double, double>> Project::facade_size_m() const

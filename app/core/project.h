@@ -18,6 +18,10 @@
 #include "core/number.h"
 
 namespace trevanox {
+struct Rectification;
+}
+
+namespace trevanox {
 
 // A saved distance between two points of the active image.
 struct Measurement {
@@ -127,6 +131,9 @@ public:
     std::optional<std::pair<double, double>> facade_size_m() const;
     // The options that rebuild this project's rectification.
     AspectOptions aspect_options() const;
+    // Takes a rectification of the whole photograph: its image, its
+    // homography and the estimate that shaped it. The cut stays as it is.
+    void take_rectification(Rectification&& rectification);
     // Standard deviation in metres of the distance between two active-image
     // points that the aspect estimate's uncertainty causes in an isotropic
     // calibration (a stretch along one axis that the single reference does
