@@ -14,16 +14,6 @@ namespace trevanox {
 
 namespace {
 
-bool same_points(const PointList& a, const PointList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (double(a[i].x) != double(b[i].x) || double(a[i].y) != double(b[i].y))
-            return false;
-    return true;
-}
-
 void shift_points(PointList& points, Num dx, Num dy)
 {
     for (Point& p : points)

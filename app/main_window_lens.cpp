@@ -42,16 +42,6 @@ QString profile_text(const LensProfile& profile)
         .arg(QString::fromStdString(profile.camera), QString::fromStdString(profile.lens), focal_text(profile.focal_mm));
 }
 
-bool same_points(const PointList& a, const PointList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].x.value() != b[i].x.value() || a[i].y.value() != b[i].y.value())
-            return false;
-    return true;
-}
-
 const LensCorrection* in_force(const Project& project)
 {
     return project.lens_correction ? &*project.lens_correction : nullptr;

@@ -40,16 +40,6 @@ QString mode_indicator_label(const QString& mode)
     return mode;
 }
 
-bool same_corners(const PointList& a, const PointList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (double(a[i].x) != double(b[i].x) || double(a[i].y) != double(b[i].y))
-            return false;
-    return true;
-}
-
 // Whether the full reset would throw anything away beyond clicked corner points.
 bool has_work(const Project& project)
 {
@@ -177,7 +167,7 @@ void MainWindow::_cancel_mode()
         // Released drags are already applied and stay; only a drag still held is undone.
         const bool drag_undone = _dragging_corner.has_value();
         const bool applied = project && _backup_corners && _adjust_baseline &&
-                             !same_corners(*_backup_corners, _adjust_baseline->corners);
+                             !same_points(*_backup_corners, _adjust_baseline->corners);
         if (project && _backup_corners) {
             project->corners = *_backup_corners;
             _backup_corners.reset();

@@ -4,6 +4,7 @@
 // "100.0"). Arithmetic happens in doubles through the implicit conversion;
 // only copying and whole-step moves keep the integral kind.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -63,6 +64,14 @@ struct Point {
 };
 
 using PointList = std::vector<Point>;
+
+// Whether two lists hold the same points, value for value.
+inline bool same_points(const PointList& a, const PointList& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Point& p, const Point& q) {
+        return double(p.x) == double(q.x) && double(p.y) == double(q.y);
+    });
+}
 
 inline double distance(const Point& a, const Point& b)
 {

@@ -91,16 +91,6 @@ void expect_near(const Point& actual, const Point& expected, const char* what)
     EXPECT_NEAR(double(actual.y), double(expected.y), 1e-6) << what;
 }
 
-bool same_points(const PointList& a, const PointList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (double(a[i].x) != double(b[i].x) || double(a[i].y) != double(b[i].y))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 TEST_F(WindowCrop, CornersInAnyOrderCutTheSortedRectangle)
