@@ -10,9 +10,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPromise>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <QWheelEvent>
+#include <opencv2/imgproc.hpp>
 
 #include "core/format.h"
 
@@ -71,6 +74,27 @@ QImage cv_to_qimage(const cv::Mat& image)
     default:
         return {};
     }
+}
+
+std::vector<ReducedImage> reduced_images(const cv::Mat& image, int min_size, int min_side)
+{
+    std::vector<ReducedImage> levels;
+    if (image.empty() || image.dims != 2 || std::max(image.cols, image.rows) < min_size)
+        return levels;
+    cv::Mat level = image;
+    for (int factor = 4;; factor *= 4) {
+        if (std::max(image.cols, image.rows) / factor < min_side)
+            break;
+        cv::Mat smaller;
+        cv::resize(level, smaller, cv::Size(std::max(1, image.cols / factor), std::max(1, image.rows / factor)), 0, 0,
+                   cv::INTER_AREA);
+        QImage shown = cv_to_qimage(smaller);
+        if (shown.isNull())
+            break;
+        levels.push_back({factor, std::move(shown)});
+        level = smaller;
+    }
+    return levels;
 }
 
 // --- ZoomOverlay -----------------------------------------------------------
@@ -143,6 +167,14 @@ ImageViewport::ImageViewport(const QString& title_, QWidget* parent)
 
     _zoom_overlay = new ZoomOverlay(this);
     _zoom_overlay->hide();
+    _reduce_watcher = new QFutureWatcher<ReducedSet>(this);
+    connect(_reduce_watcher, &QFutureWatcherBase::finished, this, [this] {
+        const QFuture<ReducedSet> future = _reduce_watcher->future();
+        if (future.resultCount() == 0 || future.result().generation != _image_generation)
+            return;  // a later image has replaced the one reduced
+        _reduced = future.result().levels;
+        update();
+    });
     _position_zoom_overlay();
 }
 
@@ -150,6 +182,7 @@ void ImageViewport::set_image(const cv::Mat& image)
 {
     _cv_image = image;
     _qimage = cv_to_qimage(image);
+    _start_reducing();
     if (!_qimage.isNull()) {
         _img_w = image.cols;
         _img_h = image.rows;
@@ -162,6 +195,30 @@ void ImageViewport::set_image(const cv::Mat& image)
         _zoom_overlay->hide();
     }
     update();
+}
+
+void ImageViewport::_start_reducing()
+{
+    ++_image_generation;
+    _reduced.clear();
+    if (_qimage.isNull() || std::max(_cv_image.cols, _cv_image.rows) < 2048) {
+        _reduce_watcher->setFuture(QFuture<ReducedSet>());
+        return;
+    }
+    // The matrix is shared, never written in place: the worker reads it safely.
+    auto promise = std::make_shared<QPromise<ReducedSet>>();
+    _reduce_watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, image = _cv_image, generation = _image_generation] {
+        ReducedSet set{generation, {}};
+        try {
+            set.levels = reduced_images(image);
+        } catch (const std::exception&) {
+            set.levels.clear();  // without copies the image paints from its own pixels
+        }
+        promise->addResult(std::move(set));
+        promise->finish();
+    });
 }
 
 void ImageViewport::fit_in_view()

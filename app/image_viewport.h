@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -40,6 +41,18 @@ class ImageViewport;
 // the buffer outlives the Mat it came from. Other depths are saturated to
 // 8 bit once; other channel counts give a null image.
 QImage cv_to_qimage(const cv::Mat& image);
+
+// A copy of a large image at 1/factor of its width and height, averaged over
+// each factor × factor block, for painting at far-out zooms: a photograph at
+// fit would otherwise be sampled from all its megapixels on every repaint.
+struct ReducedImage {
+    int factor = 1;
+    QImage image;
+};
+// The reduced copies worth keeping of `image`, finer first: every fourth
+// step while the copy keeps at least `min_side` pixels on its longer side;
+// none for an image whose longer side is below `min_size` (it paints fast).
+std::vector<ReducedImage> reduced_images(const cv::Mat& image, int min_size = 2048, int min_side = 256);
 
 // The metre grid in widget coordinates, as painted.
 struct GridLine {
@@ -296,6 +309,16 @@ private:
 
     cv::Mat _cv_image;  // empty when absent
     QImage _qimage;
+    // Reduced copies of the image, made off the GUI thread after set_image;
+    // until they arrive the image paints from its own pixels.
+    struct ReducedSet {
+        quint64 generation = 0;
+        std::vector<ReducedImage> levels;
+    };
+    std::vector<ReducedImage> _reduced;
+    quint64 _image_generation = 0;
+    QFutureWatcher<ReducedSet>* _reduce_watcher = nullptr;
+    void _start_reducing();
     int _img_w = 0;
     int _img_h = 0;
     double _zoom = 1.0;

@@ -150,6 +150,17 @@ void ImageViewport::_paint_image(QPainter& painter, const QRect& dirty)
     if (x1 <= x0 || y1 <= y0)
         return;
     const QRectF target(img_to_widget(x0, y0), img_to_widget(x1, y1));
+    // Far out, the coarsest reduced copy that is still not magnified.
+    const ReducedImage* level = nullptr;
+    for (const ReducedImage& reduced : _reduced)
+        if (_zoom * reduced.factor <= 1.0)
+            level = &reduced;
+    if (level) {
+        const double sx = double(level->image.width()) / _img_w;
+        const double sy = double(level->image.height()) / _img_h;
+        painter.drawImage(target, level->image, QRectF(x0 * sx, y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy));
+        return;
+    }
     painter.drawImage(target, _qimage, QRectF(x0, y0, x1 - x0, y1 - y0));
 }
 

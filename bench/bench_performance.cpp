@@ -10,7 +10,8 @@
 //   hit_test_10k_ms      a hit test over 10,000 drawing elements that hits none of them
 //   peak_rss_ratio       peak memory of open, reset (Ctrl+R), rectify and save above the shown empty
 //                        window, over the bytes of the images the program holds (photo and rectified
-//                        image; the views show those buffers); measured in a child process of its own
+//                        image; the views show those buffers); measured in a child process of its own.
+//                        A second figure also counts the rectification the undo history keeps.
 // The last line of the output is one JSON object with these figures.
 //
 //   build/bench/bench_performance [repetitions]      (offscreen unless QT_QPA_PLATFORM says otherwise)
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -193,7 +195,9 @@ int peak_memory(const QString& json, const QString& out)
     const long peak_kb = status_kb("VmHWM:");
     const double images = double(window.project->source_image.total() * window.project->source_image.elemSize() +
                                  window.project->rectified_full.total() * window.project->rectified_full.elemSize());
-    std::printf("%ld %ld %.0f\n", baseline_kb, peak_kb, images);
+    // The history keeps the rectification that Ctrl+R dropped, for its undo.
+    const double history = double(window.document->held_image_bytes());
+    std::printf("%ld %ld %.0f %.0f\n", baseline_kb, peak_kb, images, history);
     window.project->is_modified = false;
     return 0;
 }
@@ -325,6 +329,8 @@ int main(int argc, char** argv)
             view.fit_in_view();
         else
             view.set_zoom_level(zoom);
+        // Steady state: the reduced copies for far-out zooms have arrived.
+        QThreadPool::globalInstance()->waitForDone();
         settle();
         std::vector<double> ms;
         for (int i = 0; i < 15; ++i) {
@@ -367,14 +373,17 @@ int main(int argc, char** argv)
                 {QStringLiteral("--peak"), json_path, dir.filePath(QStringLiteral("peak.png"))});
     if (child.waitForFinished(600000) && child.exitCode() == 0) {
         long baseline_kb = 0, peak_kb = 0;
-        double images = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %lf", &baseline_kb, &peak_kb, &images) ==
-            3) {
+        double images = 0, history = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %lf %lf", &baseline_kb, &peak_kb, &images,
+                        &history) == 4) {
             peak_ratio = (peak_kb - baseline_kb) * 1024.0 / images;
             std::printf("peak RSS %ld MB (empty window %ld MB), images %s MB: ratio above the window %s, "
                         "whole process %s\n",
                         peak_kb / 1024, baseline_kb / 1024, fixed(images / 1048576, 0).c_str(),
                         fixed(peak_ratio, 2).c_str(), fixed(peak_kb * 1024.0 / images, 2).c_str());
+            std::printf("undo history holds %s MB of images: ratio above the window over all images held %s\n",
+                        fixed(history / 1048576, 0).c_str(),
+                        fixed((peak_kb - baseline_kb) * 1024.0 / (images + history), 2).c_str());
         }
     } else {
         std::fprintf(stderr, "peak memory run failed: %s\n", child.readAllStandardError().constData());

@@ -259,6 +259,47 @@ TEST_F(Viewport, SetImageKeepsOverlaysAndAbsentClearsTheView)
     EXPECT_EQ(view.grid_spacing_h(), 100.0);
 }
 
+TEST(ReducedImages, EveryFourthStepOfALargeImageAveragedOverItsBlocks)
+{
+    EXPECT_TRUE(reduced_images(bgr(2047, 900)).empty()) << "a small image paints fast from its own pixels";
+
+    // Black and white columns: an average shows grey where sampling shows stripes.
+    cv::Mat stripes = bgr(8192, 1024);
+    for (int x = 1; x < stripes.cols; x += 2)
+        stripes.col(x).setTo(cv::Scalar(255, 255, 255));
+    const std::vector<ReducedImage> levels = reduced_images(stripes);
+    ASSERT_EQ(levels.size(), 2u);  // 1/4 and 1/16; 1/64 would be 128 px wide
+    EXPECT_EQ(levels[0].factor, 4);
+    EXPECT_EQ(levels[0].image.size(), QSize(2048, 256));
+    EXPECT_EQ(levels[1].factor, 16);
+    EXPECT_EQ(levels[1].image.size(), QSize(512, 64));
+    for (const ReducedImage& level : levels)
+        EXPECT_NEAR(qGray(level.image.pixel(level.image.width() / 2, 3)), 128, 1);
+}
+
+TEST_F(Viewport, FarOutTheImagePaintsFromItsAveragedCopyOnceItArrives)
+{
+    cv::Mat stripes = bgr(8192, 4096);
+    for (int x = 1; x < stripes.cols; x += 2)
+        stripes.col(x).setTo(cv::Scalar(255, 255, 255));
+    view.set_image(stripes);
+    const QPoint centre(500, 400);
+    // The copies are made off the GUI thread; the view paints meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(qGray(shot().pixel(centre)) - 128) <= 2; }, 5000))
+        << "at fit the stripes average to grey, got " << qGray(shot().pixel(centre));
+
+    // At 100 % the image's own pixels are painted again, each column sharp.
+    view.set_zoom_level(1.0);
+    const QImage near = shot();
+    EXPECT_NE(qGray(near.pixel(centre)), qGray(near.pixel(centre + QPoint(1, 0))));
+    EXPECT_THAT((std::vector<int>{qGray(near.pixel(centre)), qGray(near.pixel(centre + QPoint(1, 0)))}),
+                ::testing::UnorderedElementsAre(0, 255));
+
+    // A new image drops the copies of the old one at once.
+    view.set_image(bgr(4096, 2048, cv::Scalar(0, 0, 255)));
+    EXPECT_EQ(shot().pixel(centre), qRgb(255, 0, 0));
+}
+
 // --- fit, zoom steps, wheel -----------------------------------------------------
 
 TEST_F(Viewport, FitCentresAt95PercentOfTheView)
