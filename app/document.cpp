@@ -130,9 +130,11 @@ void Document::record_element_edit(const QString& text, const DrawingElement& be
 
 void Document::record(const QString& text, std::shared_ptr<EditAction> action)
 {
+    const EditEffect effect = action->effect();
     stack_.push(new DocumentCommand(*this, std::move(action), text));
     drop_oldest_over_limit();
     sync();
+    emit changed(effect);
 }
 
 void Document::undo()

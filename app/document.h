@@ -1,9 +1,11 @@
 #pragma once
 // The open project's edit history. Every completed change of the project is
 // recorded here as a command on a QUndoStack, after the change was made;
-// undoing and redoing put the project back and forth and tell the window by
-// `changed`, so the views and panels refresh from the project. The modified
-// flag follows the stack: back at the last save, the project is unmodified.
+// undoing and redoing put the project back and forth. Every change, recorded,
+// undone or redone, is announced by `changed`: the views and panels observe
+// it and refresh from the project, so no handler refreshes them by hand. The
+// modified flag follows the stack: back at the last save, the project is
+// unmodified.
 //
 // The window owns the project (many of its parts replace it as a whole);
 // the document works on the window's project slot.
@@ -61,7 +63,7 @@ public:
     std::size_t held_image_bytes() const;
 
 signals:
-    // After an undo or redo changed the project.
+    // After a change of the project was recorded, undone or redone.
     void changed(trevanox::EditEffect effect);
     // The modified flag may have changed (after every change of the history).
     void modified_changed();

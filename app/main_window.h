@@ -236,7 +236,13 @@ public:
     // stands (a corner or reference adjustment, a crop being picked) end.
     void _leave_mode_for_history();
     void _settle_mode_after_history();
+    // The views and panels follow every change of the project.
     void _on_document_changed(EditEffect effect);
+    // Shows the project's photograph and rectified image where a view shows another.
+    void _show_project_images();
+    // Drags and set-aside states of operations refer to the project as it
+    // was; after an undo or redo they are dropped.
+    void _forget_operation_state();
     void _update_undo_actions();
     void _reset();
 
@@ -295,6 +301,9 @@ public:
     void _update_lens_actions();
     void _find_lens_profile();
     void _show_source_photo();
+    // What the source view shows: the photograph and the correction applied to it.
+    cv::Mat _source_shown_photo;
+    std::string _source_shown_lens;
     void _start_lens_lines();
     void _add_lens_point(int x, int y);
     void _confirm_lens_lines();

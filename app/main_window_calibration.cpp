@@ -130,11 +130,10 @@ bool MainWindow::_take_reference_points(PointList& target, double& scale, double
 void MainWindow::_finish_calibration(const QString& message)
 {
     _set_mode(MODE_IDLE, message);
-    rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
-    act_grid->setChecked(true);
+    act_grid->setChecked(true);  // a new scale shows its grid
+    // Within a larger change the views follow when that change is recorded.
     if (!_calibration_in_larger_change)
         document->record_state(QStringLiteral("Kalibrieren"));
-    _update_all();
 }
 
 QString MainWindow::_facade_size_suffix() const
@@ -281,8 +280,6 @@ void MainWindow::_drop_reference_point(int x, int y)
     _recompute_scales_and_measurements();
     project->is_modified = true;
     document->record_state(QStringLiteral("Referenzpunkt verschieben"));
-    rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
-    _update_all();
     _show_status(
         QStringLiteral("REFERENZ ANPASSEN: Kalibrierung aktualisiert. Ziehe weitere Punkte oder Esc zum Beenden."));
 }
@@ -316,8 +313,6 @@ void MainWindow::_cancel_adjust_reference()
         }
         _recompute_scales_and_measurements();
         document->record_state(QStringLiteral("Referenzanpassung abbrechen"));
-        rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
-        _update_all();
     }
     _dragging_ref_point.reset();
     rectified_viewport->set_highlight_points(false);

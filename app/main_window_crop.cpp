@@ -115,15 +115,11 @@ void MainWindow::_apply_crop()
     project->is_modified = true;
     _crop_before_start.reset();  // the new cut replaces the one set aside
     shift_work(*project, Num(-x1), Num(-y1));
-    if (_change_before)
-        document->record_state(QStringLiteral("Zuschneiden"), std::exchange(_change_before, std::nullopt));
-    rectified_viewport->set_image(project->rectified_cropped);
-    if (!project->is_calibrated())
-        rectified_viewport->set_grid(0, 0);
     _set_mode(MODE_IDLE, QStringLiteral("Zugeschnitten: %1×%2 px.")
                              .arg(project->rectified_cropped.cols)
                              .arg(project->rectified_cropped.rows));
-    _update_all();
+    // One change from the project as it was when cropping began; the views follow it.
+    document->record_state(QStringLiteral("Zuschneiden"), std::exchange(_change_before, std::nullopt));
 }
 
 bool MainWindow::_rebuild_full_rectified()
@@ -227,8 +223,7 @@ void MainWindow::_drop_corner(int x, int y)
     _dragging_corner.reset();
     _update_source_overlays();
     _re_rectify_with_preservation();
-    if (_change_before)
-        document->record_state(QStringLiteral("Ecken anpassen"), std::exchange(_change_before, std::nullopt));
+    document->record_state(QStringLiteral("Ecken anpassen"), std::exchange(_change_before, std::nullopt));
 }
 
 void MainWindow::_restore_backup_corners(const QString& warning)
@@ -280,11 +275,7 @@ void MainWindow::_re_rectify_with_preservation()
     project->take_rectification(std::move(*result));
     project->is_modified = true;
     _backup_corners = project->corners;
-
-    rectified_viewport->set_image(project->active_image());
-    if (project->is_calibrated())
-        rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
-    _update_all();
+    // The caller records the change; the views follow it.
     _show_status(QStringLiteral("ECKEN ANPASSEN: Entzerrung aktualisiert. Ziehe weitere Ecken oder Esc zum Beenden."));
 }
 

@@ -125,13 +125,11 @@ bool MainWindow::_commit_element(const std::shared_ptr<DrawingElement>& element,
 {
     project->drawing.add_element(element);
     project->is_modified = true;
-    document->record_element_added(QStringLiteral("Element zeichnen"), *element);
     _temp_points.clear();
     rectified_viewport->set_rubber_band(std::nullopt);
     if (mode == MODE_DRAW_POLYGON)
         _update_polygon_button_text();
-    _update_drawing_overlays();
-    _update_ui();
+    document->record_element_added(QStringLiteral("Element zeichnen"), *element);  // the views follow
     _show_status(completion);
     return true;
 }

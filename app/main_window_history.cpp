@@ -1,6 +1,7 @@
 // Undo and redo: Undo first takes back the clicks of an operation in
 // progress, and only then the last completed change; Redo does it again.
-// The views and panels refresh from the project after each step.
+// The views and panels observe the document and refresh from the project
+// after every change, whether made, undone or redone.
 
 #include <QAction>
 #include <QUndoStack>
@@ -60,7 +61,11 @@ void MainWindow::_undo()
         return;
     const QString text = document->stack()->undoText();
     _leave_mode_for_history();
+    const uchar* shown = project->active_image().data;
     document->undo();
+    _forget_operation_state();
+    if (project->active_image().data != shown)
+        _stored_canvas_mismatch = false;  // the loaded image is no longer the one shown
     _settle_mode_after_history();
     _show_status(QStringLiteral("Rückgängig: %1").arg(text));
 }
@@ -73,7 +78,11 @@ void MainWindow::_redo()
         return;
     const QString text = document->stack()->redoText();
     _leave_mode_for_history();
+    const uchar* shown = project->active_image().data;
     document->redo();
+    _forget_operation_state();
+    if (project->active_image().data != shown)
+        _stored_canvas_mismatch = false;  // the loaded image is no longer the one shown
     _settle_mode_after_history();
     _show_status(QStringLiteral("Wiederholt: %1").arg(text));
 }
@@ -96,12 +105,8 @@ void MainWindow::_settle_mode_after_history()
         _set_mode(MODE_IDLE);
 }
 
-void MainWindow::_on_document_changed(EditEffect effect)
+void MainWindow::_forget_operation_state()
 {
-    if (!project)
-        return;
-    if (_selected_element_id && !project->drawing.get_element(*_selected_element_id))
-        _selected_element_id.reset();
     _dragging_handle.reset();
     _handle_drag_before.reset();
     _change_before.reset();
@@ -109,17 +114,35 @@ void MainWindow::_on_document_changed(EditEffect effect)
     _adjust_baseline.reset();
     _backup_reference_points.reset();
     _backup_reference_points_v.reset();
-    if (effect == EditEffect::Images) {
-        _stored_canvas_mismatch = false;
+}
+
+void MainWindow::_show_project_images()
+{
+    const std::string lens = project->lens_correction ? project->lens_correction->to_dict().dump() : std::string();
+    if (project->source_image.data != _source_shown_photo.data || lens != _source_shown_lens)
         _show_source_photo();
-        rectified_viewport->set_image(project->active_image());
+    // The crop mode shows the full image while it runs; it ends before any undo.
+    const cv::Mat& active = project->active_image();
+    if (active.data != rectified_viewport->cv_image().data || active.size != rectified_viewport->cv_image().size)
+        rectified_viewport->set_image(active);
+}
+
+void MainWindow::_on_document_changed(EditEffect effect)
+{
+    if (!project)
+        return;
+    if (_selected_element_id && !project->drawing.get_element(*_selected_element_id))
+        _selected_element_id.reset();
+    if (effect == EditEffect::Drawing) {
+        _update_drawing_overlays();  // the panels and menus show nothing of the elements
+        return;
     }
-    if (effect != EditEffect::Drawing) {
-        if (project->is_calibrated() && act_grid->isChecked())
-            rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
-        else
-            rectified_viewport->set_grid(0, 0);
-    }
+    if (effect == EditEffect::Images)
+        _show_project_images();
+    if (project->is_calibrated() && act_grid->isChecked())
+        rectified_viewport->set_grid(project->pixels_per_meter, project->ppm_v());
+    else
+        rectified_viewport->set_grid(0, 0);
     _update_all();
 }
 

@@ -43,6 +43,8 @@ void MainWindow::_enter_known_size()
     project->known_size_m = std::array<double, 2>{*width, *height};
     if (!_rectify_with_known_size()) {
         project->known_size_m = previous;
+        // A re-rectification that could not take the size may still have replaced the image.
+        document->record_state(QStringLiteral("Entzerren"), std::move(before));
         return;
     }
     _calibration_in_larger_change = true;
@@ -72,8 +74,6 @@ bool MainWindow::_rectify_with_known_size()
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;
-    rectified_viewport->set_image(project->rectified_full);
-    _update_source_overlays();
     return true;
 }
 

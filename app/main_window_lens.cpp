@@ -85,9 +85,13 @@ void MainWindow::_find_lens_profile()
 void MainWindow::_show_source_photo()
 {
     if (!project) {
+        _source_shown_photo = cv::Mat();
+        _source_shown_lens.clear();
         source_viewport->set_image(cv::Mat());
         return;
     }
+    _source_shown_photo = project->source_image;
+    _source_shown_lens = project->lens_correction ? project->lens_correction->to_dict().dump() : std::string();
     if (project->lens_correction && project->lens_correction->is_prepared() && !project->source_image.empty()) {
         const cv::Mat photo = project->source_image;
         const LensCorrection& correction = *project->lens_correction;
@@ -261,10 +265,11 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
             project->corners = old_corners;
         }
     }
+    // The views follow the recorded change: the corrected photograph, the new rectification.
     if (ok)
-        document->record_state(project->lens_correction ? QStringLiteral("Objektivkorrektur") : QStringLiteral("Objektivkorrektur entfernen"),
+        document->record_state(project->lens_correction ? QStringLiteral("Objektivkorrektur")
+                                                        : QStringLiteral("Objektivkorrektur entfernen"),
                                std::move(before));
-    _show_source_photo();
     _update_source_overlays();
     QApplication::restoreOverrideCursor();
     return ok;

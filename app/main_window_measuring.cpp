@@ -60,9 +60,8 @@ void MainWindow::_save_measurement()
     if (project->is_anisotropic())
         ppm_vertical = project->ppm_v();
     project->add_measurement(label->toStdString(), _temp_points, project->pixels_per_meter, ppm_vertical);
-    document->record_state(QStringLiteral("Messung hinzufügen"));
     _temp_points.clear();
-    _update_all();
+    document->record_state(QStringLiteral("Messung hinzufügen"));
     _show_status(QStringLiteral("Messung gespeichert: \"%1\" = %2 m. Klicke nächste 2 Punkte oder Esc.")
                      .arg(*label, metres));
 }
@@ -75,7 +74,6 @@ void MainWindow::_on_measurement_deleted(int index)
     if (!removed)
         return;
     document->record_state(QStringLiteral("Messung löschen"));
-    _update_all();
     _show_status(QStringLiteral("Messung gelöscht: \"%1\"").arg(QString::fromStdString(removed->label)));
 }
 

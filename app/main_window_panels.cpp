@@ -53,7 +53,6 @@ void MainWindow::_on_dxf_export_changed(bool flag)
     project->export_dxf = flag;
     project->is_modified = true;
     document->record_state(QStringLiteral("DXF-Export umschalten"));
-    _update_ui();
 }
 
 void MainWindow::_on_model_scale_changed(int value)
@@ -64,7 +63,6 @@ void MainWindow::_on_model_scale_changed(int value)
     project->is_modified = true;
     // Stepping through the values is one change.
     document->record_state(QStringLiteral("Maßstab ändern"), std::nullopt, MERGE_MODEL_SCALE);
-    _update_ui();
 }
 
 void MainWindow::_on_active_layer_changed(const QString&)
@@ -96,8 +94,6 @@ void MainWindow::_on_layers_changed()
     drawing.layers = kept;
     project->is_modified = true;
     document->record_state(layer_change_text(layers_before, kept), std::move(before));
-    _update_drawing_overlays();
-    _update_ui();
 }
 
 }  // namespace trevanox

@@ -73,17 +73,13 @@ void MainWindow::_perform_rectification()
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;
-    document->record_state(QStringLiteral("Entzerren"));
-
-    rectified_viewport->set_image(project->rectified_full);
     const QString message =
         QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Crop, [K] Kalibrieren, [A] Maße bekannt, [S] Speichern.")
             .arg(project->rectified_full.cols)
             .arg(project->rectified_full.rows)
             .arg(aspect_status_text(result->geometry.aspect));
     _set_mode(MODE_IDLE, message);
-    _update_source_overlays();
-    _update_all();
+    document->record_state(QStringLiteral("Entzerren"));  // the views follow
     // How sure the shape is stays readable after the select mode took over.
     _show_status(message);
 }

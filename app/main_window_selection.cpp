@@ -69,7 +69,8 @@ void MainWindow::_drop_handle(int x, int y)
         project->is_modified = true;
         if (_handle_drag_before)
             document->record_element_edit(QStringLiteral("Handle ziehen"), *_handle_drag_before, *element);
-        _update_drawing_overlays();
+        else
+            _update_drawing_overlays();
     }
     _dragging_handle.reset();
     _handle_drag_before.reset();
@@ -107,7 +108,6 @@ bool MainWindow::_try_move_selected(int key, Qt::KeyboardModifiers modifiers)
     project->is_modified = true;
     // A burst of arrow keys on one element is one step.
     document->record_element_edit(QStringLiteral("Element verschieben"), *before, *element, MERGE_ELEMENT_MOVE);
-    _update_drawing_overlays();
     return true;
 }
 
@@ -120,10 +120,8 @@ void MainWindow::_delete_selected_element()
     const auto index = static_cast<std::size_t>(std::find(elements.begin(), elements.end(), element) - elements.begin());
     project->drawing.remove_element(*_selected_element_id);
     project->is_modified = true;
-    document->record_element_removed(QStringLiteral("Element löschen"), *element, index);
     _selected_element_id.reset();
-    _update_drawing_overlays();
-    _update_ui();
+    document->record_element_removed(QStringLiteral("Element löschen"), *element, index);
     _show_status(QStringLiteral("Element gelöscht."));
 }
 

@@ -83,6 +83,20 @@ protected:
     std::string saved() const { return write_json(window->project->_project_dict("/p/house_rectified.png")); }
     cv::Mat image() const { return window->project->active_image(); }
     const QUndoStack& stack() const { return *window->document->stack(); }
+
+    // The views and panels show the project as it is now, with nothing refreshed by hand.
+    void expect_views_follow(const char* when) const
+    {
+        SCOPED_TRACE(when);
+        const Project& p = *window->project;
+        EXPECT_EQ(window->rectified_viewport->cv_image().data, p.active_image().data);
+        EXPECT_EQ(window->rectified_viewport->drawing_elements().size(), p.drawing.get_visible_elements().size());
+        EXPECT_EQ(window->layers_panel->tree()->topLevelItemCount(), int(p.drawing.layers.size()));
+        EXPECT_EQ(window->measurements_panel->tree()->topLevelItemCount(), int(p.measurements.size()));
+        const bool grid = p.is_calibrated() && window->act_grid->isChecked();
+        EXPECT_EQ(window->rectified_viewport->grid_spacing_h(), grid ? p.pixels_per_meter : 0.0);
+        EXPECT_EQ(window->windowTitle().endsWith(" *"), p.is_modified && window->output_path.has_value());
+    }
 };
 
 bool same_image(const cv::Mat& a, const cv::Mat& b)
@@ -194,11 +208,13 @@ TEST_F(WindowHistory, EveryChangeUndoesToTheSameFileTextAndRedoesToTheSameResult
         const cv::Mat after_image = image();
         ASSERT_NE(after, before);
         ASSERT_EQ(stack().count(), steps + 1);
+        expect_views_follow("after the change");
         EXPECT_EQ(window->act_undo->text(), QStringLiteral("&Rückgängig: ") + QString::fromUtf8(c.undo_text));
 
         key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(saved(), before);
         EXPECT_TRUE(same_image(image(), before_image));
+        expect_views_follow("after undo");
         EXPECT_EQ(window->rectified_viewport->image_width(), before_image.cols);
         EXPECT_TRUE(window->act_redo->isEnabled());
         EXPECT_EQ(window->act_redo->text(), QStringLiteral("&Wiederholen: ") + QString::fromUtf8(c.undo_text));
@@ -214,6 +230,7 @@ TEST_F(WindowHistory, EveryChangeUndoesToTheSameFileTextAndRedoesToTheSameResult
         redo();
         EXPECT_EQ(saved(), after);
         EXPECT_TRUE(same_image(image(), after_image));
+        expect_views_follow("after redo");
         EXPECT_EQ(window->rectified_viewport->image_width(), after_image.cols);
         EXPECT_FALSE(window->act_redo->isEnabled());
         shift_z = !shift_z;
