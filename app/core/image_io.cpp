@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+#include "core/image_codecs.h"
+
 namespace trevanox {
 
 namespace {
@@ -201,7 +203,7 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
             return {};  // no photograph the program reads
     }
     try {
-        cv::Mat image = cv::imread(QFile::encodeName(info.filePath()).toStdString(), cv::IMREAD_COLOR);
+        cv::Mat image = decode_image_file(QFile::encodeName(info.filePath()).toStdString(), cv::IMREAD_COLOR);
         if (image.empty())
             return {};  // no reader knows the data: nothing more to say
         return {std::move(image), {}};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/file_writer.h"
+#include "core/image_codecs.h"
 #include "core/format.h"
 #include "core/image_io.h"
 #include "core/json_reader.h"
@@ -55,7 +56,7 @@ std::vector<uchar> encode_image(const cv::Mat& image, const std::string& path)
         throw WriteError("Der Bildpfad hat keine Dateiendung, die ein Bildformat nennt: " + path);
     std::vector<uchar> bytes;
     try {
-        if (!cv::imencode(extension, image, bytes, {cv::IMWRITE_PNG_COMPRESSION, 3}))
+        if (!encode_image_bytes(extension, image, bytes, {cv::IMWRITE_PNG_COMPRESSION, 3}))
             throw WriteError(reason);
     } catch (const cv::Exception&) {
         throw WriteError(reason);

@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/file_writer.h"
+#include "core/image_codecs.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
 
@@ -67,7 +68,7 @@ std::string RecoverySession::write(const RecoverySnapshot& snapshot)
         if (snapshot.image.empty()) {
             remove_save_leftovers(file_in(folder_, IMAGE_FILE));
             QFile::remove(QString::fromStdString(file_in(folder_, IMAGE_FILE)));
-        } else if (!cv::imencode(".png", snapshot.image, png, {cv::IMWRITE_PNG_COMPRESSION, 1})) {
+        } else if (!encode_image_bytes(".png", snapshot.image, png, {cv::IMWRITE_PNG_COMPRESSION, 1})) {
             return "Das Bild kann nicht für die Wiederherstellung gespeichert werden";
         } else {
             error = write_file_safely(file_in(folder_, IMAGE_FILE),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_writer.h"
+#include "core/image_codecs.h"
 #include "core/format.h"
 #include "core/json_writer.h"
 #include "core/project.h"
@@ -130,7 +131,7 @@ std::string Project::_svg_document(const std::vector<uchar>* png, const std::str
     if (!png) {
         bool encoded = false;
         try {
-            encoded = cv::imencode(".png", image, own_png, {cv::IMWRITE_PNG_COMPRESSION, 3});
+            encoded = encode_image_bytes(".png", image, own_png, {cv::IMWRITE_PNG_COMPRESSION, 3});
         } catch (const cv::Exception&) {
             encoded = false;
         }

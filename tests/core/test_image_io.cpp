@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/image_codecs.h"
 #include "core/image_io.h"
 #include "core/project.h"
 
@@ -58,6 +59,27 @@ std::vector<uchar> jpeg_claiming(int width, int height)
 }
 
 }  // namespace
+
+// The codecs are loaded by name on first use; they must behave exactly as
+// the linked library does, exceptions included (the callers catch them).
+TEST(ImageCodecs, LoadedOnFirstUseTheyWriteAndReadAsOpenCVDoes)
+{
+    EXPECT_EQ(image_codecs_error(), std::nullopt);
+    cv::Mat image(7, 5, CV_8UC3);
+    cv::randu(image, 0, 255);
+    std::vector<uchar> ours, theirs;
+    ASSERT_TRUE(encode_image_bytes(".png", image, ours, {cv::IMWRITE_PNG_COMPRESSION, 3}));
+    cv::imencode(".png", image, theirs, {cv::IMWRITE_PNG_COMPRESSION, 3});
+    EXPECT_EQ(ours, theirs);
+
+    Folder folder;
+    write_bytes(folder.path("bild.png"), ours);
+    const cv::Mat back = decode_image_file(folder.path("bild.png"), cv::IMREAD_COLOR);
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_EQ(cv::norm(back, image, cv::NORM_INF), 0.0);
+    EXPECT_TRUE(decode_image_file(folder.path("fehlt.png"), cv::IMREAD_COLOR).empty());
+    EXPECT_THROW(encode_image_bytes(".unbekannt", image, ours, {}), cv::Exception);
+}
 
 TEST(ImageHeader, ReadsTheSizeOfEveryCommonFormat)
 {
