@@ -45,7 +45,7 @@ private:
     bool pushed_ = true;
 };
 
-Document::Document(std::unique_ptr<Project>& project, QObject* parent) : QObject(parent), project_(project)
+Document::Document(QObject* parent) : QObject(parent)
 {
     connect(&stack_, &QUndoStack::indexChanged, this, [this] { sync(); });
     connect(&stack_, &QUndoStack::cleanChanged, this, [this] { sync(); });
@@ -53,7 +53,7 @@ Document::Document(std::unique_ptr<Project>& project, QObject* parent) : QObject
 
 Document::~Document()
 {
-    // The stack empties itself on the way out, after the project is gone.
+    // The stack empties itself on the way out; nothing is undone on the way.
     replaying_ = true;
     disconnect(&stack_, nullptr, nullptr, nullptr);
 }

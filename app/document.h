@@ -1,5 +1,5 @@
 #pragma once
-// The open project's edit history. Every completed change of the project is
+// The open project and its edit history. Every completed change of the project is
 // recorded here as a command on a QUndoStack, after the change was made;
 // undoing and redoing put the project back and forth. Every change, recorded,
 // undone or redone, is announced by `changed`: the views and panels observe
@@ -7,8 +7,8 @@
 // modified flag follows the stack: back at the last save, the project is
 // unmodified.
 //
-// The window owns the project (many of its parts replace it as a whole);
-// the document works on the window's project slot.
+// The document owns the project. Opening, restoring or closing puts another
+// project (or none) into its slot and calls `reset`.
 
 #include <QObject>
 #include <QString>
@@ -29,8 +29,12 @@ public:
     // Images held by commands beyond this are given up, oldest commands first.
     static constexpr std::size_t DEFAULT_IMAGE_BYTE_LIMIT = std::size_t(1) << 30;
 
-    explicit Document(std::unique_ptr<Project>& project, QObject* parent = nullptr);
+    explicit Document(QObject* parent = nullptr);
     ~Document() override;
+
+    // The open project; empty while none is open.
+    std::unique_ptr<Project>& project_slot() { return project_; }
+    Project* project() const { return project_.get(); }
 
     QUndoStack* stack() { return &stack_; }
     const QUndoStack* stack() const { return &stack_; }
@@ -74,8 +78,8 @@ private:
     void sync();
     void drop_oldest_over_limit();
 
-    std::unique_ptr<Project>& project_;
-    QUndoStack stack_;
+    std::unique_ptr<Project> project_;
+    QUndoStack stack_;  // after the project: its commands go first
     // The project's state after the last recorded, undone or redone change.
     ProjectState committed_;
     std::size_t image_byte_limit_ = DEFAULT_IMAGE_BYTE_LIMIT;

@@ -36,7 +36,9 @@ const QColor MainWindow::COLOR_MEASURE_ACTIVE(0, 100, 255);
 const QColor MainWindow::COLOR_MEASURE_SAVED(0, 180, 0);
 
 MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
-    : settings(QStringLiteral("Velmuntor"), QStringLiteral("Trevanox")),
+    : document(new Document(this)),
+      project(document->project_slot()),
+      settings(QStringLiteral("Velmuntor"), QStringLiteral("Trevanox")),
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogHost>())
 {
     setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
@@ -57,6 +59,10 @@ MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
     _discard_recovery();
+    // The document, and with it the project, goes after every view and panel:
+    // whatever they still report on their way out finds the project in place.
+    document->setParent(nullptr);
+    document->setParent(this);
 }
 
 void MainWindow::set_dialog_host(std::unique_ptr<DialogHost> dialogs)

@@ -140,10 +140,11 @@ public:
     QString recovery_root;
 
     // State, public so that tests and the window's parts read it directly.
-    std::unique_ptr<Project> project;
-    // The edit history of the open project: every completed change goes
-    // through it, undo and redo too.
-    Document* document = nullptr;
+    // The document owns the open project and its edit history: every
+    // completed change goes through it, undo and redo too.
+    Document* document;
+    // The open project, in the document's slot; empty while none is open.
+    std::unique_ptr<Project>& project;
     QString mode = MODE_IDLE;
     std::optional<QString> output_path;
     PointList _temp_points;

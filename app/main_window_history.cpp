@@ -13,7 +13,6 @@ namespace trevanox {
 
 void MainWindow::_setup_history()
 {
-    document = new Document(project, this);
     QUndoStack* stack = document->stack();
     for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
         connect(stack, signal, this, &MainWindow::_update_undo_actions);
