@@ -206,6 +206,11 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
         cv::Mat image = decode_image_file(QFile::encodeName(info.filePath()).toStdString(), cv::IMREAD_COLOR);
         if (image.empty())
             return {};  // no reader knows the data: nothing more to say
+        // Formats whose header is not read here (WebP, PNM) are held to the limit once decoded.
+        if (static_cast<std::int64_t>(image.total()) > pixel_limit)
+            return {{}, "Das Bild ist zu groß: " + std::to_string(image.cols) + " × " + std::to_string(image.rows) +
+                            " Pixel, höchstens " + std::to_string(pixel_limit / 1000000) +
+                            " Millionen Pixel sind möglich."};
         return {std::move(image), {}};
     } catch (const cv::Exception&) {
         // The decoder refuses sizes beyond its own limit and broken data by throwing.

@@ -6,7 +6,8 @@ namespace trevanox {
 
 std::optional<TemplateSize> template_size(int cols, int rows, double ppm, double ppm_v, int model_scale)
 {
-    if (!(ppm > 0) || !(ppm_v > 0) || cols <= 0 || rows <= 0 || model_scale < 0)
+    // A model scale of 0 or less is no model scale: real size.
+    if (!(ppm > 0) || !(ppm_v > 0) || cols <= 0 || rows <= 0)
         return std::nullopt;
     TemplateSize t;
     t.width_m = cols / ppm;

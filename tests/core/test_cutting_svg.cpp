@@ -82,6 +82,12 @@ TEST(CuttingSvg, PageIsTheModelSizeAndARectangleKeepsItsSizeAt87)
     EXPECT_NEAR(max_x - min_x, 20.0, 0.01);
     EXPECT_NEAR(max_y - min_y, 10.0, 0.01);
     EXPECT_NEAR(min_x, 100 / 100.0 * 1000 / 87, 0.01);
+
+    // "1:-87" in a file loads as -87, which is no model scale: real size, as with 0 (found by fuzzing).
+    p.model_scale = -87;
+    const std::string negative = cutting_svg_document(p);
+    p.model_scale = 0;
+    EXPECT_EQ(negative, cutting_svg_document(p));
 }
 
 TEST(CuttingSvg, OneInkscapeLayerPerVisibleLayerWithNameAndColour)

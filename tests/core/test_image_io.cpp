@@ -143,6 +143,11 @@ TEST(ImageRead, TheDecodedSizeIsLimitedByTheHeaderBeforeDecoding)
     EXPECT_FALSE(riesig.ok());
     EXPECT_NE(riesig.error.find("4294967295 × 4294967295 Pixel"), std::string::npos) << riesig.error;
 
+    // A format whose header is not read before decoding is held to the limit once decoded.
+    write_bytes(folder.path("bild.webp"), encoded(".webp", 40, 30));
+    EXPECT_TRUE(read_image_file(folder.path("bild.webp"), 1200).ok());
+    EXPECT_FALSE(read_image_file(folder.path("bild.webp"), 1199).ok());
+
     // The machine's limit stays below the decoder's own and leaves room for photographs.
     EXPECT_LE(decoded_pixel_limit(), std::int64_t(1) << 30);
     EXPECT_GE(decoded_pixel_limit(), std::int64_t(1) << 20);
