@@ -34,7 +34,6 @@ public:
 
     // The open project; empty while none is open.
     std::unique_ptr<Project>& project_slot() { return project_; }
-    Project* project() const { return project_.get(); }
 
     QUndoStack* stack() { return &stack_; }
     const QUndoStack* stack() const { return &stack_; }

@@ -201,7 +201,7 @@ void ImageViewport::_start_reducing()
 {
     ++_image_generation;
     _reduced.clear();
-    if (_qimage.isNull() || std::max(_cv_image.cols, _cv_image.rows) < 2048) {
+    if (_qimage.isNull() || std::max(_cv_image.cols, _cv_image.rows) < reduce_from_side) {
         _reduce_watcher->setFuture(QFuture<ReducedSet>());
         return;
     }

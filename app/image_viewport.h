@@ -52,7 +52,8 @@ struct ReducedImage {
 // The reduced copies worth keeping of `image`, finer first: every fourth
 // step while the copy keeps at least `min_side` pixels on its longer side;
 // none for an image whose longer side is below `min_size` (it paints fast).
-std::vector<ReducedImage> reduced_images(const cv::Mat& image, int min_size = 2048, int min_side = 256);
+inline constexpr int reduce_from_side = 2048;
+std::vector<ReducedImage> reduced_images(const cv::Mat& image, int min_size = reduce_from_side, int min_side = 256);
 
 // The metre grid in widget coordinates, as painted.
 struct GridLine {

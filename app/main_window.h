@@ -305,6 +305,8 @@ public:
     // What the source view shows: the photograph and the correction applied to it.
     cv::Mat _source_shown_photo;
     std::string _source_shown_lens;
+    // The project's lens correction as one comparable text (empty without one).
+    std::string _lens_key() const;
     void _start_lens_lines();
     void _add_lens_point(int x, int y);
     void _confirm_lens_lines();

@@ -117,8 +117,7 @@ void MainWindow::_forget_operation_state()
 
 void MainWindow::_show_project_images()
 {
-    const std::string lens = project->lens_correction ? project->lens_correction->to_dict().dump() : std::string();
-    if (project->source_image.data != _source_shown_photo.data || lens != _source_shown_lens)
+    if (project->source_image.data != _source_shown_photo.data || _lens_key() != _source_shown_lens)
         _show_source_photo();
     // The crop mode shows the full image while it runs; it ends before any undo.
     const cv::Mat& active = project->active_image();

@@ -82,6 +82,11 @@ void MainWindow::_find_lens_profile()
         _lens_profile = lens_profile_for_photo(project->source_image_path, project->source_image.size());
 }
 
+std::string MainWindow::_lens_key() const
+{
+    return project && project->lens_correction ? project->lens_correction->to_dict().dump() : std::string();
+}
+
 void MainWindow::_show_source_photo()
 {
     if (!project) {
@@ -91,7 +96,7 @@ void MainWindow::_show_source_photo()
         return;
     }
     _source_shown_photo = project->source_image;
-    _source_shown_lens = project->lens_correction ? project->lens_correction->to_dict().dump() : std::string();
+    _source_shown_lens = _lens_key();
     if (project->lens_correction && project->lens_correction->is_prepared() && !project->source_image.empty()) {
         const cv::Mat photo = project->source_image;
         const LensCorrection& correction = *project->lens_correction;

@@ -178,6 +178,16 @@ std::int64_t decoded_pixel_limit()
     return std::clamp<std::int64_t>(memory / 2 / BYTES_PER_PIXEL, 1 << 20, DECODER_PIXEL_LIMIT);
 }
 
+namespace {
+
+std::string too_large_text(std::int64_t width, std::int64_t height, std::int64_t pixel_limit)
+{
+    return "Das Bild ist zu groß: " + std::to_string(width) + " × " + std::to_string(height) + " Pixel, höchstens " +
+           std::to_string(pixel_limit / 1000000) + " Millionen Pixel sind möglich.";
+}
+
+}  // namespace
+
 ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
 {
     const QFileInfo info(QString::fromStdString(path));
@@ -191,9 +201,7 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
         // Header fields reach 2^32 - 1: compare without multiplying them.
         const bool too_large = header->width > 0 && header->height > 0 && header->height > pixel_limit / header->width;
         if (too_large)
-            return {{}, "Das Bild ist zu groß: " + std::to_string(header->width) + " × " +
-                            std::to_string(header->height) + " Pixel, höchstens " +
-                            std::to_string(pixel_limit / 1000000) + " Millionen Pixel sind möglich."};
+            return {{}, too_large_text(header->width, header->height, pixel_limit)};
     }
     {
         QFile file(info.filePath());
@@ -208,9 +216,7 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
             return {};  // no reader knows the data: nothing more to say
         // Formats whose header is not read here (WebP, PNM) are held to the limit once decoded.
         if (static_cast<std::int64_t>(image.total()) > pixel_limit)
-            return {{}, "Das Bild ist zu groß: " + std::to_string(image.cols) + " × " + std::to_string(image.rows) +
-                            " Pixel, höchstens " + std::to_string(pixel_limit / 1000000) +
-                            " Millionen Pixel sind möglich."};
+            return {{}, too_large_text(image.cols, image.rows, pixel_limit)};
         return {std::move(image), {}};
     } catch (const cv::Exception&) {
         // The decoder refuses sizes beyond its own limit and broken data by throwing.
