@@ -232,6 +232,7 @@ void MainWindow::_drop_interrupted_state()
     _dragging_corner.reset();
     _backup_corners.reset();
     _dragging_handle.reset();
+    _handle_drag_before.reset();
     // Clicks and previews belong to the mode they were made in.
     _temp_points.clear();
     if (rectified_viewport)

@@ -77,6 +77,18 @@ void MainWindow::_drop_handle(int x, int y)
     _show_status(QStringLiteral("Handle gesetzt."));
 }
 
+void MainWindow::_end_abandoned_handle_drag()
+{
+    // A drag cut short by a mode change leaves the element where the last
+    // move put it; that change is recorded like a released drag, so it can
+    // be undone.
+    if (_dragging_handle && _handle_drag_before && project)
+        if (const ElementPtr element = project->drawing.get_element(_dragging_handle->first))
+            document->record_element_edit(QStringLiteral("Handle ziehen"), *_handle_drag_before, *element);
+    _dragging_handle.reset();
+    _handle_drag_before.reset();
+}
+
 bool MainWindow::_try_move_selected(int key, Qt::KeyboardModifiers modifiers)
 {
     if (mode != MODE_SELECT || !_selected_element_id || !project)

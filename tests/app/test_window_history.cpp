@@ -275,6 +275,29 @@ TEST_F(WindowHistory, ArrowBurstsAndDragsAreOneStepEach)
     EXPECT_TRUE(window->act_redo->isEnabled());
 }
 
+TEST_F(WindowHistory, AHandleDragCutShortByAModeChangeIsAStepToo)
+{
+    open_and_rectify();
+    draw_line(50, 150, 200, 150);
+    const std::string drawn = saved();
+    const int steps = stack().count();
+    select_at(125, 150);
+    const auto line = std::dynamic_pointer_cast<LineElement>(window->project->drawing.elements.back());
+
+    press_image(window->rectified_viewport, 200, 150);
+    move_image(window->rectified_viewport, 240, 180, Qt::LeftButton);
+    window->act_draw_line->trigger();  // another tool before the release
+    EXPECT_FALSE(window->_dragging_handle.has_value());
+    EXPECT_EQ(double(line->x2), 240.0);  // the element keeps the last move
+    EXPECT_EQ(stack().count(), steps + 1);
+    EXPECT_EQ(stack().undoText(), QStringLiteral("Handle ziehen"));
+    release_image(window->rectified_viewport, 300, 300);
+    EXPECT_EQ(stack().count(), steps + 1);
+
+    window->act_undo->trigger();
+    EXPECT_EQ(saved(), drawn);
+}
+
 TEST_F(WindowHistory, TheModifiedFlagFollowsTheLastSaveAndOpeningClearsTheHistory)
 {
     open_and_rectify();
