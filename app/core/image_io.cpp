@@ -132,16 +132,25 @@ std::optional<ImageHeader> tiff_header(QFile& file, bool little)
 
 // Whether the file starts like a photograph format the program reads: JPEG,
 // PNG, TIFF, BMP, WebP or PNM. The image library picks its decoder by these
-// bytes alone, and some of its other decoders (medical images among them)
-// abort the program on broken data, so nothing else reaches it.
+// bytes alone, and some of its other decoders abort the program on broken
+// data, so nothing else reaches it. Its WebP and PNM decoders check more than
+// the first bytes; when that check fails, the medical-image decoder, which
+// looks for "DICM" at byte 128, is tried next, so those files must not carry
+// that mark. The decoders of the other formats are chosen by the first bytes
+// before it is asked.
+constexpr std::size_t PHOTO_HEAD_BYTES = 132;
+
 bool is_photo_format(const unsigned char* head, qint64 got)
 {
     const auto starts = [&](const char* magic, std::size_t n, std::size_t at = 0) {
         return got >= qint64(at + n) && std::memcmp(head + at, magic, n) == 0;
     };
-    return starts("\xFF\xD8\xFF", 3) || starts("\x89PNG\r\n\x1a\n", 8) || starts("II*\0", 4) ||
-           starts("MM\0*", 4) || starts("BM", 2) || (starts("RIFF", 4) && starts("WEBP", 4, 8)) ||
-           (got >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7');
+    if (starts("\xFF\xD8\xFF", 3) || starts("\x89PNG\r\n\x1a\n", 8) || starts("II*\0", 4) || starts("MM\0*", 4) ||
+        starts("BM", 2))
+        return true;
+    const bool webp_or_pnm = (starts("RIFF", 4) && starts("WEBP", 4, 8)) ||
+                             (got >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7');
+    return webp_or_pnm && !starts("DICM", 4, 128);
 }
 
 }  // namespace
@@ -205,7 +214,7 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
     }
     {
         QFile file(info.filePath());
-        unsigned char head[12] = {};
+        unsigned char head[PHOTO_HEAD_BYTES] = {};
         const qint64 got = file.open(QIODevice::ReadOnly) ? file.read(reinterpret_cast<char*>(head), sizeof head) : 0;
         if (!is_photo_format(head, got))
             return {};  // no photograph the program reads

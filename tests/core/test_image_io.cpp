@@ -184,9 +184,13 @@ TEST(ImageRead, OnlyPhotographFormatsReachTheDecoder)
         write_bytes(path, encoded(extension, 37, 23));
         EXPECT_FALSE(read_image_file(path).ok()) << extension;
     }
-    // A broken medical image made the decoder abort the whole program.
-    QFile::copy(QStringLiteral(TREVANOX_TEST_DATA "/../../fuzz/crashers/image_decode/dicom_gdcm_abbruch.dcm"),
-                QString::fromStdString(folder.path("foto.jpg")));
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(folder.path("foto.jpg"))));
-    EXPECT_FALSE(read_image_file(folder.path("foto.jpg")).ok());
+    // A broken medical image made the decoder abort the whole program, also
+    // behind a broken WebP header, whose decoder passes it on.
+    for (const char* crasher : {"dicom_gdcm_abbruch.dcm", "webp_kaputt_dicom_marke.webp"}) {
+        const QString photo = QString::fromStdString(folder.path("foto.jpg"));
+        QFile::remove(photo);
+        QFile::copy(QStringLiteral(TREVANOX_TEST_DATA "/../../fuzz/crashers/image_decode/") + crasher, photo);
+        ASSERT_TRUE(QFileInfo::exists(photo)) << crasher;
+        EXPECT_FALSE(read_image_file(photo.toStdString()).ok()) << crasher;
+    }
 }
