@@ -193,4 +193,11 @@ TEST(ImageRead, OnlyPhotographFormatsReachTheDecoder)
         ASSERT_TRUE(QFileInfo::exists(photo)) << crasher;
         EXPECT_FALSE(read_image_file(photo.toStdString()).ok()) << crasher;
     }
+    // The same behind a broken PNM header ("P6" without the blank after it).
+    QFile crasher(QStringLiteral(TREVANOX_TEST_DATA "/../../fuzz/crashers/image_decode/webp_kaputt_dicom_marke.webp"));
+    ASSERT_TRUE(crasher.open(QIODevice::ReadOnly));
+    QByteArray pnm = crasher.readAll();
+    pnm.replace(0, 3, "P6x");
+    write_bytes(folder.path("foto.ppm"), std::vector<uchar>(pnm.begin(), pnm.end()));
+    EXPECT_FALSE(read_image_file(folder.path("foto.ppm")).ok());
 }
