@@ -372,7 +372,7 @@ public:
     void _handle_select_click(int x, int y);
     void _drag_handle(int x, int y);
     void _drop_handle(int x, int y);
-    void _end_abandoned_handle_drag();
+    void _end_handle_drag();
     void _delete_selected_element();
     ElementPtr _selected_element() const;
     bool _try_move_selected(int key, Qt::KeyboardModifiers modifiers);

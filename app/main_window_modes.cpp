@@ -119,7 +119,7 @@ void MainWindow::_set_mode(const QString& requested_mode, const QString& message
     mode = new_mode;
     _temp_points.clear();
     _update_polygon_button_text();
-    _end_abandoned_handle_drag();
+    _end_handle_drag();
     if (_dragging_corner && project && _backup_corners) {
         // A corner drag cut short must not leave corners that the rectified
         // image does not match: they go back to the last rectification.

@@ -67,21 +67,15 @@ void MainWindow::_drop_handle(int x, int y)
     if (const ElementPtr element = project->drawing.get_element(_dragging_handle->first)) {
         element->move_handle(_dragging_handle->second, Num(double(x)), Num(double(y)));
         project->is_modified = true;
-        if (_handle_drag_before)
-            document->record_element_edit(QStringLiteral("Handle ziehen"), *_handle_drag_before, *element);
-        else
-            _update_drawing_overlays();
     }
-    _dragging_handle.reset();
-    _handle_drag_before.reset();
+    _end_handle_drag();
     _show_status(QStringLiteral("Handle gesetzt."));
 }
 
-void MainWindow::_end_abandoned_handle_drag()
+void MainWindow::_end_handle_drag()
 {
-    // A drag cut short by a mode change leaves the element where the last
-    // move put it; that change is recorded like a released drag, so it can
-    // be undone.
+    // Released or cut short by a mode change, the drag leaves the element
+    // where it was last put, and that change is one step to undo.
     if (_dragging_handle && _handle_drag_before && project)
         if (const ElementPtr element = project->drawing.get_element(_dragging_handle->first))
             document->record_element_edit(QStringLiteral("Handle ziehen"), *_handle_drag_before, *element);
