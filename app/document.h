@@ -19,7 +19,7 @@
 
 #include "commands/edit_action.h"
 #include "commands/project_state.h"
-#include "core/project.h"
+#include "core/project/project.h"
 
 namespace trevanox {
 

@@ -23,7 +23,7 @@
 #include <QWidget>
 #include <opencv2/core/mat.hpp>
 
-#include "core/elements.h"
+#include "core/drawing/elements.h"
 #include "overlays.h"
 
 class QKeyEvent;

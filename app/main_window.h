@@ -16,12 +16,12 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/lens_profiles.h"
+#include "core/lens/lens_profiles.h"
 #include "core/number.h"
-#include "core/project.h"
-#include "core/rectification.h"
-#include "core/work_carry.h"
-#include "core/recovery.h"
+#include "core/project/project.h"
+#include "core/geometry/rectification.h"
+#include "core/geometry/work_carry.h"
+#include "core/project/recovery.h"
 #include "dialog_host.h"
 #include "document.h"
 #include "overlays.h"

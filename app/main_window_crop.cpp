@@ -4,9 +4,9 @@
 #include <QAction>
 #include <cmath>
 
-#include "core/rectification.h"
-#include "core/work_carry.h"
-#include "core/lens_correction.h"
+#include "core/geometry/rectification.h"
+#include "core/geometry/work_carry.h"
+#include "core/lens/lens_correction.h"
 #include "image_viewport.h"
 #include "main_window.h"
 

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "core/elements.h"
-#include "core/presets.h"
+#include "core/drawing/elements.h"
+#include "core/drawing/presets.h"
 #include "image_viewport.h"
 #include "ui_text.h"
 #include "main_window.h"

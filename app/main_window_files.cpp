@@ -11,9 +11,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "core/lens_correction.h"
-#include "core/json_reader.h"
-#include "core/rectification.h"
+#include "core/lens/lens_correction.h"
+#include "core/io/json_reader.h"
+#include "core/geometry/rectification.h"
 #include "dialogs/export_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"

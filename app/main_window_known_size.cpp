@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/lens_correction.h"
-#include "core/rectification.h"
+#include "core/lens/lens_correction.h"
+#include "core/geometry/rectification.h"
 #include "dialogs/known_size_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "core/lens_correction.h"
+#include "core/lens/lens_correction.h"
 #include "image_viewport.h"
 #include "main_window.h"
 #include "ui_text.h"

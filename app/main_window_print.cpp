@@ -5,8 +5,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "core/file_writer.h"
-#include "core/paths.h"
+#include "core/io/file_writer.h"
+#include "core/io/paths.h"
 #include "dialogs/print_dialog.h"
 #include "main_window.h"
 #include "template_printer.h"

@@ -9,11 +9,11 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include "core/image_io.h"
-#include "core/json_reader.h"
-#include "core/json_writer.h"
-#include "core/paths.h"
-#include "core/rectification.h"
+#include "core/io/image_io.h"
+#include "core/io/json_reader.h"
+#include "core/io/json_writer.h"
+#include "core/io/paths.h"
+#include "core/geometry/rectification.h"
 #include "image_viewport.h"
 #include "main_window.h"
 

@@ -2,10 +2,10 @@
 // view's corner markers.
 
 #include "shape_text.h"
-#include "core/rectification.h"
-#include "core/image_io.h"
-#include "core/lens_correction.h"
-#include "core/lens_profiles.h"
+#include "core/geometry/rectification.h"
+#include "core/io/image_io.h"
+#include "core/lens/lens_correction.h"
+#include "core/lens/lens_profiles.h"
 #include "image_viewport.h"
 #include "main_window.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/shape_estimate.h"
+#include "core/geometry/shape_estimate.h"
 
 namespace trevanox {
 

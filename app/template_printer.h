@@ -9,9 +9,9 @@
 #include <QString>
 #include <optional>
 
-#include "core/print_tiling.h"
-#include "core/project.h"
-#include "core/template_geometry.h"
+#include "core/io/print_tiling.h"
+#include "core/project/project.h"
+#include "core/geometry/template_geometry.h"
 
 class QPagedPaintDevice;
 

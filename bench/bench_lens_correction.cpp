@@ -17,7 +17,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/format.h"
-#include "core/lens_correction.h"
+#include "core/lens/lens_correction.h"
 
 using namespace trevanox;
 

@@ -37,11 +37,11 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "core/drawing_model.h"
-#include "core/elements.h"
+#include "core/drawing/drawing_model.h"
+#include "core/drawing/elements.h"
 #include "core/format.h"
-#include "core/project.h"
-#include "core/rectification.h"
+#include "core/project/project.h"
+#include "core/geometry/rectification.h"
 #include "dialog_host.h"
 #include "image_viewport.h"
 #include "main_window.h"

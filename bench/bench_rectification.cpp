@@ -13,7 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/format.h"
-#include "core/rectification.h"
+#include "core/geometry/rectification.h"
 
 using namespace trevanox;
 

@@ -22,9 +22,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "core/shape_estimate.h"
+#include "core/geometry/shape_estimate.h"
 #include "core/format.h"
-#include "core/rectification.h"
+#include "core/geometry/rectification.h"
 
 using namespace trevanox;
 

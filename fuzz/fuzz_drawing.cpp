@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/drawing_model.h"
-#include "core/json_reader.h"
-#include "core/json_writer.h"
+#include "core/drawing/drawing_model.h"
+#include "core/io/json_reader.h"
+#include "core/io/json_writer.h"
 
 using namespace trevanox;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/image_io.h"
+#include "core/io/image_io.h"
 
 using namespace trevanox;
 

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <opencv2/imgcodecs.hpp>
 
-#include "core/dxf_export.h"
-#include "core/json_writer.h"
-#include "core/project.h"
-#include "core/svg_export.h"
+#include "core/io/dxf_export.h"
+#include "core/io/json_writer.h"
+#include "core/project/project.h"
+#include "core/io/svg_export.h"
 
 using namespace trevanox;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/project_state.h"
-#include "core/project.h"
+#include "core/project/project.h"
 
 namespace trevanox {
 

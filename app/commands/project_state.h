@@ -13,7 +13,7 @@
 
 #include <opencv2/core/mat.hpp>
 
-#include "core/project.h"
+#include "core/project/project.h"
 
 namespace trevanox {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/print_tiling.h"
+#include "core/io/print_tiling.h"
 #include "template_printer.h"
 
 class QCheckBox;

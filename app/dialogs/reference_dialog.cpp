@@ -1,6 +1,6 @@
 #include "dialogs/reference_dialog.h"
 
-#include "core/project.h"
+#include "core/project/project.h"
 #include "dialogs/length_field.h"
 
 #include <QButtonGroup>

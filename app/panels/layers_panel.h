@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/drawing_model.h"
+#include "core/drawing/drawing_model.h"
 #include "dialog_host.h"
 
 class QLabel;

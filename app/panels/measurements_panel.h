@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "core/project.h"
+#include "core/project/project.h"
 
 class QCheckBox;
 class QLabel;

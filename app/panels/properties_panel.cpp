@@ -12,7 +12,7 @@
 
 #include "shape_text.h"
 #include "ui_text.h"
-#include "core/project.h"
+#include "core/project/project.h"
 
 namespace trevanox {
 

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/project.h"
+#include "core/project/project.h"
 #include "panels/properties_panel.h"
 
 using trevanox::Project;

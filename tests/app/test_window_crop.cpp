@@ -9,9 +9,9 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "core/elements.h"
-#include "core/json_writer.h"
-#include "core/rectification.h"
+#include "core/drawing/elements.h"
+#include "core/io/json_writer.h"
+#include "core/geometry/rectification.h"
 #include "dialogs/measurement_dialog.h"
 #include "panels/properties_panel.h"
 #include "support/window_fixture.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "core/elements.h"
+#include "core/drawing/elements.h"
 #include "panels/layers_panel.h"
 #include "support/window_fixture.h"
 

@@ -14,8 +14,8 @@
 #include <functional>
 #include <opencv2/core.hpp>
 
-#include "core/elements.h"
-#include "core/json_writer.h"
+#include "core/drawing/elements.h"
+#include "core/io/json_writer.h"
 #include "dialogs/known_size_dialog.h"
 #include "dialogs/layer_dialog.h"
 #include "panels/layers_panel.h"

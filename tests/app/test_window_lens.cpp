@@ -9,8 +9,8 @@
 #include <exiv2/exiv2.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "core/json_writer.h"
-#include "core/lens_correction.h"
+#include "core/io/json_writer.h"
+#include "core/lens/lens_correction.h"
 #include "support/window_fixture.h"
 
 using namespace trevanox;

@@ -16,7 +16,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "core/template_geometry.h"
+#include "core/geometry/template_geometry.h"
 #include "dialogs/print_dialog.h"
 #include "support/window_fixture.h"
 

@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/image_io.h"
-#include "core/json_writer.h"
-#include "core/paths.h"
-#include "core/recovery.h"
+#include "core/io/image_io.h"
+#include "core/io/json_writer.h"
+#include "core/io/paths.h"
+#include "core/project/recovery.h"
 #include "support/window_fixture.h"
 
 using namespace trevanox;

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "core/elements.h"
-#include "core/presets.h"
+#include "core/drawing/elements.h"
+#include "core/drawing/presets.h"
 #include "panels/layers_panel.h"
 #include "support/window_fixture.h"
 

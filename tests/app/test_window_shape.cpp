@@ -9,7 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/format.h"
-#include "core/rectification.h"
+#include "core/geometry/rectification.h"
 #include "dialogs/known_size_dialog.h"
 #include "panels/properties_panel.h"
 #include "support/window_fixture.h"
