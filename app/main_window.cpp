@@ -25,21 +25,16 @@
 
 namespace trevanox {
 
-const std::array<QColor, 4> MainWindow::COLORS_CORNERS = {QColor(0, 255, 0), QColor(255, 255, 0),
-                                                           QColor(0, 0, 255), QColor(255, 0, 255)};
-const std::array<QString, 4> MainWindow::CORNER_LABELS = {QStringLiteral("1:OL"), QStringLiteral("2:OR"),
-                                                          QStringLiteral("3:UR"), QStringLiteral("4:UL")};
-const QColor MainWindow::COLOR_REFERENCE(255, 165, 0);
-const QColor MainWindow::COLOR_REFERENCE_V(0, 200, 200);
-const QColor MainWindow::COLOR_CROP(0, 255, 255);
-const QColor MainWindow::COLOR_MEASURE_ACTIVE(0, 100, 255);
-const QColor MainWindow::COLOR_MEASURE_SAVED(0, 180, 0);
+std::unique_ptr<ToolHost> make_window_tool_host(MainWindow& window);
 
 MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
     : document(new Document(this)),
       project(document->project_slot()),
       settings(QStringLiteral("Velmuntor"), QStringLiteral("Trevanox")),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogHost>())
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogHost>()),
+      host_(make_window_tool_host(*this)),
+      tools_(*host_),
+      tool_(&tools_.get(ToolKind::Idle))
 {
     setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
     setMinimumSize(1000, 600);
@@ -111,21 +106,27 @@ void MainWindow::_setup_ui()
     layout->addWidget(main_splitter);
     setCentralWidget(central);
 
-    connect(source_viewport, &ImageViewport::point_clicked, this, &MainWindow::_on_source_click);
-    connect(rectified_viewport, &ImageViewport::point_clicked, this, &MainWindow::_on_rectified_click);
-    connect(rectified_viewport, &ImageViewport::right_clicked, this, &MainWindow::_on_rectified_right_click);
-    connect(source_viewport, &ImageViewport::mouse_moved, this, &MainWindow::_on_source_mouse_move);
-    connect(source_viewport, &ImageViewport::mouse_released, this, &MainWindow::_on_source_mouse_release);
-    connect(rectified_viewport, &ImageViewport::mouse_moved, this, &MainWindow::_on_rectified_mouse_move);
-    connect(rectified_viewport, &ImageViewport::point_double_clicked, this,
-            &MainWindow::_on_rectified_double_click);
-    connect(rectified_viewport, &ImageViewport::mouse_released, this, &MainWindow::_on_rectified_mouse_release);
+    // The views' input goes to the active tool.
+    for (const auto& [view, side] : {std::pair{source_viewport, View::Source}, {rectified_viewport, View::Rectified}}) {
+        connect(view, &ImageViewport::point_clicked, this, [this, side](int x, int y) { _route(side, &Tool::press, x, y); });
+        connect(view, &ImageViewport::mouse_moved, this, [this, side](int x, int y) { _route(side, &Tool::move, x, y); });
+        connect(view, &ImageViewport::mouse_released, this,
+                [this, side](int x, int y) { _route(side, &Tool::release, x, y); });
+        connect(view, &ImageViewport::point_double_clicked, this,
+                [this, side](int x, int y) { _route(side, &Tool::double_click, x, y); });
+    }
+    // A right click in the rectified image picks the select tool.
+    connect(rectified_viewport, &ImageViewport::right_clicked, this, [this] {
+        if (project && project->has_active_image()) {
+            act_select->setChecked(true);
+            start_tool(ToolKind::Select);
+        }
+    });
     connect(measurements_panel, &MeasurementsPanel::measurement_deleted, this, &MainWindow::_on_measurement_deleted);
     connect(measurements_panel, &MeasurementsPanel::visibility_changed, this,
             &MainWindow::_update_rectified_overlays);
     connect(properties_panel, &PropertiesPanel::dxf_export_changed, this, &MainWindow::_on_dxf_export_changed);
     connect(properties_panel, &PropertiesPanel::model_scale_changed, this, &MainWindow::_on_model_scale_changed);
-    connect(layers_panel, &LayersPanel::active_layer_changed, this, &MainWindow::_on_active_layer_changed);
     connect(layers_panel, &LayersPanel::layers_changed, this, &MainWindow::_on_layers_changed);
 }
 
@@ -213,9 +214,8 @@ void MainWindow::_load_new_image(const QString& path)
     rectified_viewport->set_grid(0, 0);
 
     _find_lens_profile();
-    mode = MODE_CORNERS;
-    _temp_points.clear();
-    _set_highlight_for_mode();
+    _switch_tool(&tools_.get(ToolKind::Corners), LeaveReason::Interrupted);
+    _update_loupe();
     _update_source_overlays();
     _update_ui();
 
@@ -224,31 +224,18 @@ void MainWindow::_load_new_image(const QString& path)
                      .arg(info.fileName(), QString::number(image.cols), QString::number(image.rows)));
 }
 
-void MainWindow::_drop_interrupted_state()
-{
-    _crop_before_start.reset();
-    _dragging_ref_point.reset();
-    _ref_drag_origin.reset();
-    _dragging_corner.reset();
-    _backup_corners.reset();
-    _dragging_handle.reset();
-    _handle_drag_before.reset();
-    // Clicks and previews belong to the mode they were made in.
-    _temp_points.clear();
-    if (rectified_viewport)
-        rectified_viewport->set_rubber_band(std::nullopt);
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Arrow keys move the selected element only when they are typed into one
-    // of the two views: in a text field, a list or an open dialog they keep
-    // their own meaning.
+    // Keys typed into one of the two views go to the active tool (the arrow
+    // keys move the selected element): in a text field, a list or an open
+    // dialog they keep their own meaning.
     if (event->type() == QEvent::KeyPress && (watched == source_viewport || watched == rectified_viewport) &&
         static_cast<QWidget*>(watched)->hasFocus() && !QApplication::activeModalWidget() &&
         !QApplication::activePopupWidget()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (_try_move_selected(key->key(), key->modifiers()))
+        const int k = key->key();
+        const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+        if (arrow && project && tool_->key(k, key->modifiers()))
             return true;
     }
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&

@@ -110,8 +110,8 @@ void MainWindow::_show_loaded_project()
     _update_source_overlays();
     rectified_viewport->set_image(project->active_image());
 
-    mode = MODE_IDLE;
-    _set_highlight_for_mode();
+    _switch_tool(&tools_.get(ToolKind::Idle), LeaveReason::Interrupted);
+    _update_loupe();
     _update_all();
 
     if (project->is_calibrated()) {
@@ -181,8 +181,8 @@ bool MainWindow::_write_project(const QString& path)
 {
     // Picking a crop has set the earlier cut aside; the files get the project
     // as it stands, so the picking ends first and brings that cut back.
-    if (mode == MODE_CROP)
-        _set_mode(MODE_IDLE);
+    if (tool_->kind() == ToolKind::Crop)
+        set_tool(ToolKind::Idle);
     const SaveResult result = _in_background(QStringLiteral("Speichere %1 …").arg(QFileInfo(path).fileName()),
                                              [&] { return project->save(path.toStdString()); });
     if (result.status == SaveStatus::Failed) {

@@ -35,84 +35,56 @@ void MainWindow::_update_undo_actions()
     act_redo->setEnabled(stack->canRedo());
 }
 
-bool MainWindow::_has_pending_clicks() const
-{
-    if (mode == MODE_LENS_LINES)
-        return !_temp_points.empty() || !_lens_lines.empty();
-    return !_temp_points.empty();
-}
-
 void MainWindow::_undo()
 {
-    if (_has_pending_clicks()) {
-        if (mode == MODE_LENS_LINES) {
-            _undo_lens_point();
-            return;
-        }
-        _temp_points.pop_back();
-        if (mode == MODE_CORNERS)
-            _update_source_overlays();
-        else
-            _update_rectified_overlays();
+    if (tool_->has_pending_input()) {
+        tool_->undo_pending_input();
         return;
     }
-    if (!project || !document->stack()->canUndo() || _dragging_handle || _dragging_corner || _dragging_ref_point)
+    if (!project || !document->stack()->canUndo() || tool_->dragging())
         return;
     const QString text = document->stack()->undoText();
-    _leave_mode_for_history();
+    _leave_tool_for_history();
     const uchar* shown = project->active_image().data;
     document->undo();
-    _forget_operation_state();
-    if (project->active_image().data != shown)
-        _stored_canvas_mismatch = false;  // the loaded image is no longer the one shown
-    _settle_mode_after_history();
+    _after_history_step(shown);
     _show_status(QStringLiteral("Rückgängig: %1").arg(text));
 }
 
 void MainWindow::_redo()
 {
     // Clicks of an operation in progress stay; the redo waits until it ends.
-    if (_has_pending_clicks() || !project || !document->stack()->canRedo() || _dragging_handle || _dragging_corner ||
-        _dragging_ref_point)
+    if (tool_->has_pending_input() || !project || !document->stack()->canRedo() || tool_->dragging())
         return;
     const QString text = document->stack()->redoText();
-    _leave_mode_for_history();
+    _leave_tool_for_history();
     const uchar* shown = project->active_image().data;
     document->redo();
-    _forget_operation_state();
-    if (project->active_image().data != shown)
-        _stored_canvas_mismatch = false;  // the loaded image is no longer the one shown
-    _settle_mode_after_history();
+    _after_history_step(shown);
     _show_status(QStringLiteral("Wiederholt: %1").arg(text));
 }
 
-void MainWindow::_leave_mode_for_history()
+void MainWindow::_leave_tool_for_history()
 {
-    // Drawing and selecting hold nothing of the project; every other mode
+    // Drawing and selecting hold nothing of the project; every other tool
     // works on the project as it stands and ends first.
-    if (mode != MODE_IDLE && mode != MODE_SELECT && !is_drawing_mode(mode))
-        _set_mode(MODE_IDLE);
+    if (tool_->kind() != ToolKind::Idle && !tool_->is_drawing_tool())
+        set_tool(ToolKind::Idle);
 }
 
-void MainWindow::_settle_mode_after_history()
+void MainWindow::_after_history_step(const uchar* shown_before)
 {
+    // Drags and set-aside states of operations refer to the project as it was.
+    tools_.for_each([](Tool& tool) { tool.history_moved(); });
+    carrier_.forget();
+    if (project->active_image().data != shown_before)
+        _stored_canvas_mismatch = false;  // the loaded image is no longer the one shown
     // An undone or redone rectification changes what the views offer: a photo
     // without a rectified image is ready for corners, and with one the pressed
     // tool works again.
-    const bool idle_like = mode == MODE_IDLE || mode == MODE_SELECT || is_drawing_mode(mode);
-    if (project->has_active_image() ? mode == MODE_CORNERS : idle_like)
-        _set_mode(MODE_IDLE);
-}
-
-void MainWindow::_forget_operation_state()
-{
-    _dragging_handle.reset();
-    _handle_drag_before.reset();
-    _change_before.reset();
-    _backup_corners.reset();
-    _adjust_baseline.reset();
-    _backup_reference_points.reset();
-    _backup_reference_points_v.reset();
+    const bool idle_like = tool_->kind() == ToolKind::Idle || tool_->is_drawing_tool();
+    if (project->has_active_image() ? tool_->kind() == ToolKind::Corners : idle_like)
+        set_tool(ToolKind::Idle);
 }
 
 void MainWindow::_show_project_images()
@@ -129,8 +101,7 @@ void MainWindow::_on_document_changed(EditEffect effect)
 {
     if (!project)
         return;
-    if (_selected_element_id && !project->drawing.get_element(*_selected_element_id))
-        _selected_element_id.reset();
+    tools_.for_each([](Tool& tool) { tool.project_changed(); });
     if (effect == EditEffect::Drawing) {
         _update_drawing_overlays();  // the panels and menus show nothing of the elements
         return;

@@ -1,7 +1,8 @@
 // "Maße bekannt…": the user gives the real width and height of the clicked
 // rectangle; the rectification takes exactly that shape and the project is
-// calibrated from the rectangle's own edges.
+// calibrated from the rectangle's own edges. The end of every calibration.
 
+#include <QAction>
 #include <cmath>
 
 #include "core/lens/lens_correction.h"
@@ -9,6 +10,7 @@
 #include "dialogs/known_size_dialog.h"
 #include "image_viewport.h"
 #include "main_window.h"
+#include "tools/scale_rules.h"
 #include "ui_text.h"
 
 namespace trevanox {
@@ -57,11 +59,7 @@ bool MainWindow::_rectify_with_known_size()
 {
     if (!project->rectified_full.empty() && project->transform_matrix) {
         // Existing work moves with the new shape, as in a corner adjustment.
-        const auto backup = _backup_corners;
-        _backup_corners = project->corners;
-        _re_rectify_with_preservation();
-        if (mode != MODE_ADJUST_CORNERS)
-            _backup_corners = backup;
+        carrier_.rerectify(*host_, project->corners);
         return project->aspect_estimate && project->aspect_estimate->source == AspectSource::Known;
     }
     auto result = _rectify_in_background();
@@ -98,11 +96,20 @@ void MainWindow::_calibrate_from_reference_rectangle(double width_m, double heig
     project->reference_length_m_v = height_m;
     project->pixels_per_meter = distance(top_left, mapped[1]) / width_m;
     project->pixels_per_meter_v = distance(top_left, mapped[2]) / height_m;
-    _recompute_scales_and_measurements();
+    recompute_scales(*project);
     project->is_modified = true;
     _finish_calibration(QStringLiteral("Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m")
                             .arg(num_text(width_m, 2), num_text(height_m, 2), num_text(project->pixels_per_meter, 1),
                                  num_text(project->pixels_per_meter_v, 1)));
+}
+
+void MainWindow::_finish_calibration(const QString& message)
+{
+    set_tool(ToolKind::Idle, message);
+    act_grid->setChecked(true);  // a new scale shows its grid
+    // Within a larger change the views follow when that change is recorded.
+    if (!_calibration_in_larger_change)
+        document->record_state(QStringLiteral("Kalibrieren"));
 }
 
 }  // namespace trevanox

@@ -1,7 +1,7 @@
-// Lens correction on the window's side: the "Linien begradigen" mode that
-// collects lines which are straight in reality, the lens profile from the
-// photograph's metadata, and switching the working frame of the source view
-// (which carries the corners and, by re-rectification, all later work).
+// Lens correction on the window's side: its menu entries, the lens profile
+// from the photograph's metadata, and switching the working frame of the
+// source view (which carries the corners and, by re-rectification, all later
+// work). The "Linien begradigen" tool lives in app/tools/.
 
 #include <QAction>
 #include <QApplication>
@@ -16,17 +16,6 @@ namespace trevanox {
 
 namespace {
 
-const QColor kLensLineColor(255, 140, 0);
-const QColor kLensOpenLineColor(255, 255, 0);
-
-// A signed number with the typographic minus sign.
-QString signed_text(double value, int decimals)
-{
-    QString text = num_text(value, decimals);
-    if (text.startsWith(QLatin1Char('-')))
-        text.replace(0, 1, QChar(0x2212));
-    return text;
-}
 
 QString focal_text(double focal_mm)
 {
@@ -52,8 +41,8 @@ const LensCorrection* in_force(const Project& project)
 void MainWindow::_setup_lens_menu(QMenu* tools_menu)
 {
     tools_menu->addSeparator();
-    act_straighten_lines =
-        tools_menu->addAction(QStringLiteral("&Linien begradigen"), this, &MainWindow::_start_lens_lines);
+    act_straighten_lines = tools_menu->addAction(QStringLiteral("&Linien begradigen"), this,
+                                                 [this] { start_tool(ToolKind::LensLines); });
     act_straighten_lines->setShortcut(QKeySequence(QStringLiteral("D")));
     act_straighten_lines->setEnabled(false);
     act_lens_profile = tools_menu->addAction(QStringLiteral("Objektivprofil anwenden"), this,
@@ -108,105 +97,22 @@ void MainWindow::_show_source_photo()
     }
 }
 
-// --- The straightening mode ---------------------------------------------------
-
-void MainWindow::_start_lens_lines()
-{
-    if (!project || project->source_image.empty())
-        return;
-    _set_mode(MODE_LENS_LINES,
-              QStringLiteral("LINIEN BEGRADIGEN: Klicke Punkte entlang einer in Wirklichkeit geraden Kante, "
-                             "Enter beendet die Linie. Enter ohne neue Punkte wendet die Korrektur an."));
-    // The lines of the correction in force are kept, shown in today's frame:
-    // new lines add to them.
-    _lens_lines.clear();
-    if (project->lens_correction)
-        for (const PointList& line : project->lens_correction->lines)
-            _lens_lines.push_back(convert_points(line, nullptr, in_force(*project)));
-    _update_source_overlays();
-}
-
-void MainWindow::_add_lens_point(int x, int y)
-{
-    _temp_points.push_back(Point{x, y});
-    _show_status(QStringLiteral("Linie %1, Punkt %2: (%3, %4)")
-                     .arg(_lens_lines.size() + 1)
-                     .arg(_temp_points.size())
-                     .arg(x)
-                     .arg(y));
-    _update_source_overlays();
-}
-
-void MainWindow::_undo_lens_point()
-{
-    // An empty line reopens the previous one.
-    if (_temp_points.empty() && !_lens_lines.empty()) {
-        _temp_points = std::move(_lens_lines.back());
-        _lens_lines.pop_back();
-    }
-    if (!_temp_points.empty())
-        _temp_points.pop_back();
-    _update_source_overlays();
-}
-
-void MainWindow::_confirm_lens_lines()
-{
-    if (!_temp_points.empty()) {
-        if (_temp_points.size() < 3) {
-            _show_status(QStringLiteral("Eine Linie braucht mindestens 3 Punkte (bisher %1).").arg(_temp_points.size()));
-            return;
-        }
-        _lens_lines.push_back(std::move(_temp_points));
-        _temp_points.clear();
-        _update_source_overlays();
-        _show_status(QStringLiteral("Linie %1 erfasst. Nächste Linie klicken oder Enter zum Anwenden.")
-                         .arg(_lens_lines.size()));
-        return;
-    }
-    if (_lens_lines.size() < 2) {
-        _show_status(QStringLiteral("Mindestens 2 Linien nötig (bisher %1). Klicke Punkte entlang einer weiteren Kante.")
-                         .arg(_lens_lines.size()));
-        return;
-    }
-
-    // The fit works in the original photograph's pixels.
-    std::vector<PointList> lines;
-    for (const PointList& line : _lens_lines)
-        lines.push_back(convert_points(line, in_force(*project), nullptr));
-    const cv::Size size = project->source_image.size();
-    const auto fit = fit_division_model(size, lines);
-    if (!fit || !fit->improves()) {
-        const double before = fit ? fit->rms_before : 0.0;
-        dialogs_->warning(this, QStringLiteral("Warnung"),
-                          QStringLiteral("Die Linien werden durch keine Objektivkorrektur gerader "
-                                         "(Abweichung %1 px). Keine Korrektur angewendet.\n\n"
-                                         "Markiere Kanten nahe am Bildrand, die in Wirklichkeit gerade sind.")
-                              .arg(num_text(before, 1)));
-        return;
-    }
-    LensCorrection correction = LensCorrection::division(size, fit->k1, std::move(lines));
-    if (!correction.is_prepared() || !_switch_lens_correction(std::move(correction)))
-        return;
-    _leave_lens_mode(QStringLiteral("Objektiv korrigiert: k1 = %1, Restabweichung %2 px")
-                         .arg(signed_text(fit->k1, 2), num_text(fit->rms_after, 1)));
-}
+// --- Switching the working frame ------------------------------------------------
 
 void MainWindow::_leave_lens_mode(const QString& message)
 {
-    if (mode == MODE_CORNERS) {
+    if (tool_->kind() == ToolKind::Corners) {
         _show_status(message);  // corners clicked so far stay, carried into the new frame
     } else if (project && project->rectified_full.empty() && project->rectified_cropped.empty()) {
-        _set_mode(MODE_CORNERS, message);
+        set_tool(ToolKind::Corners, message);
     } else {
-        _set_mode(MODE_IDLE, message);
+        set_tool(ToolKind::Idle, message);
         _update_all();
         _show_status(message);
     }
     _update_source_overlays();
     _update_ui();
 }
-
-// --- Switching the working frame ------------------------------------------------
 
 void MainWindow::_apply_lens_profile()
 {
@@ -220,8 +126,8 @@ void MainWindow::_apply_lens_profile()
                           QStringLiteral("Das Objektivprofil lässt sich auf dieses Bild nicht anwenden."));
         return;
     }
-    if (mode != MODE_CORNERS && mode != MODE_IDLE)
-        _set_mode(MODE_IDLE);
+    if (tool_->kind() != ToolKind::Corners && tool_->kind() != ToolKind::Idle)
+        set_tool(ToolKind::Idle);
     if (_switch_lens_correction(std::move(correction)))
         _leave_lens_mode(QStringLiteral("Objektivprofil angewendet: ") + profile_text(*_lens_profile));
 }
@@ -230,8 +136,8 @@ void MainWindow::_remove_lens_correction()
 {
     if (!project || !project->lens_correction)
         return;
-    if (mode != MODE_CORNERS && mode != MODE_IDLE)
-        _set_mode(MODE_IDLE);
+    if (tool_->kind() != ToolKind::Corners && tool_->kind() != ToolKind::Idle)
+        set_tool(ToolKind::Idle);
     if (_switch_lens_correction(std::nullopt))
         _leave_lens_mode(QStringLiteral("Objektivkorrektur entfernt."));
 }
@@ -248,8 +154,7 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
                           QStringLiteral("Entzerrung mit dieser Korrektur fehlgeschlagen. Keine Korrektur angewendet."));
         return false;
     }
-    if (mode == MODE_CORNERS)
-        _temp_points = convert_points(_temp_points, from, to);
+    tool_->source_frame_changed([&](const PointList& points) { return convert_points(points, from, to); });
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ProjectState before = document->capture(true);
@@ -261,10 +166,7 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
     if (rectified) {
         // Re-rectification carries crop, calibration, measurements and
         // drawing into the new frame; on failure it puts the corners back.
-        _backup_corners = old_corners;
-        _re_rectify_with_preservation();
-        ok = !(same_points(project->corners, old_corners) && !same_points(old_corners, new_corners));
-        _backup_corners.reset();
+        ok = carrier_.rerectify(*host_, old_corners);
         if (!ok) {
             project->lens_correction = std::move(previous);
             project->corners = old_corners;
@@ -278,21 +180,6 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
     _update_source_overlays();
     QApplication::restoreOverrideCursor();
     return ok;
-}
-
-void MainWindow::_append_lens_overlays(std::vector<OverlayPoint>& points, std::vector<OverlayLine>& lines) const
-{
-    if (mode != MODE_LENS_LINES)
-        return;
-    const auto add = [&](const PointList& line, const QColor& color) {
-        for (const Point& p : line)
-            points.push_back(OverlayPoint{p.x, p.y, color, {}});
-        for (std::size_t i = 0; i + 1 < line.size(); ++i)
-            lines.push_back(OverlayLine{line[i].x, line[i].y, line[i + 1].x, line[i + 1].y, color, 2, {}, true});
-    };
-    for (const PointList& line : _lens_lines)
-        add(line, kLensLineColor);
-    add(_temp_points, kLensOpenLineColor);
 }
 
 }  // namespace trevanox

@@ -1,4 +1,4 @@
-// The loupe over the two views: which modes offer it, its switch and its
+// The loupe over the two views (offered where the active tool places points), its switch and its
 // magnification (both remembered in the settings), and the keys it takes.
 
 #include <QAction>
@@ -17,16 +17,6 @@ const QString loupe_key = QStringLiteral("loupe");
 const QString loupe_magnification_key = QStringLiteral("loupe_magnification");
 
 }  // namespace
-
-MainWindow::LoupeViews MainWindow::loupe_views_for_mode(const QString& m)
-{
-    if (m == MODE_CORNERS || m == MODE_ADJUST_CORNERS || m == MODE_LENS_LINES)
-        return {.source = true, .rectified = false};
-    if (m == MODE_CROP || m == MODE_REFERENCE || m == MODE_REFERENCE_V || m == MODE_MEASURE || m == MODE_SELECT ||
-        m == MODE_ADJUST_REFERENCE || is_drawing_mode(m))
-        return {.source = false, .rectified = true};
-    return {};
-}
 
 void MainWindow::_setup_loupe(QMenu* menu)
 {
@@ -57,7 +47,7 @@ void MainWindow::_update_loupe()
     if (!act_loupe)
         return;
     const bool on = act_loupe->isChecked();
-    const LoupeViews views = loupe_views_for_mode(mode);
+    const ToolViews views = tool_->views();
     source_viewport->set_loupe_enabled(on && views.source);
     rectified_viewport->set_loupe_enabled(on && views.rectified);
 }

@@ -51,25 +51,25 @@ void MainWindow::_setup_menu()
     act_reset->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     edit_menu->addSeparator();
     act_adjust_corners = edit_menu->addAction(QStringLiteral("&Ecken anpassen"), this,
-                                              &MainWindow::_start_adjust_corners);
+                                              [this] { start_tool(ToolKind::AdjustCorners); });
     act_adjust_corners->setShortcut(QKeySequence(QStringLiteral("E")));
     act_adjust_corners->setEnabled(false);
     act_adjust_reference = edit_menu->addAction(QStringLiteral("&Referenz anpassen"), this,
-                                                &MainWindow::_start_adjust_reference);
+                                                [this] { start_tool(ToolKind::AdjustReference); });
     act_adjust_reference->setShortcut(QKeySequence(QStringLiteral("R")));
     act_adjust_reference->setEnabled(false);
 
     QMenu* tools_menu = bar->addMenu(QStringLiteral("&Werkzeuge"));
-    act_crop = tools_menu->addAction(QStringLiteral("Zu&schneiden"), this, &MainWindow::_start_crop);
+    act_crop = tools_menu->addAction(QStringLiteral("Zu&schneiden"), this, [this] { start_tool(ToolKind::Crop); });
     act_crop->setShortcut(QKeySequence(QStringLiteral("C")));
     act_crop->setEnabled(false);
-    act_calibrate = tools_menu->addAction(QStringLiteral("&Kalibrieren"), this, &MainWindow::_start_calibration);
+    act_calibrate = tools_menu->addAction(QStringLiteral("&Kalibrieren"), this, [this] { start_tool(ToolKind::Calibrate); });
     act_calibrate->setShortcut(QKeySequence(QStringLiteral("K")));
     act_calibrate->setEnabled(false);
     act_known_size = tools_menu->addAction(QStringLiteral("Maße bek&annt…"), this, &MainWindow::_enter_known_size);
     act_known_size->setShortcut(QKeySequence(QStringLiteral("A")));
     act_known_size->setEnabled(false);
-    act_measure = tools_menu->addAction(QStringLiteral("&Messen"), this, &MainWindow::_start_measure);
+    act_measure = tools_menu->addAction(QStringLiteral("&Messen"), this, [this] { start_tool(ToolKind::Measure); });
     act_measure->setShortcut(QKeySequence(QStringLiteral("M")));
     act_measure->setEnabled(false);
     tools_menu->addSeparator();
@@ -158,12 +158,12 @@ void MainWindow::_setup_shortcuts()
         connect(action, &QAction::triggered, this, handler);
         addAction(action);
     };
-    add(QStringLiteral("Escape"), [this] { _cancel_mode(); });
+    add(QStringLiteral("Escape"), [this] { escape(); });
     // The keypad's Enter acts like Return.
-    add(QStringLiteral("Return"), [this] { _confirm_action(); });
-    add(QStringLiteral("Enter"), [this] { _confirm_action(); });
-    add(QStringLiteral("Delete"), [this] { _delete_selected_element(); });
-    add(QStringLiteral("Backspace"), [this] { _delete_selected_element(); });
+    add(QStringLiteral("Return"), [this] { confirm(); });
+    add(QStringLiteral("Enter"), [this] { confirm(); });
+    add(QStringLiteral("Delete"), [this] { tool_->key(Qt::Key_Delete, Qt::NoModifier); });
+    add(QStringLiteral("Backspace"), [this] { tool_->key(Qt::Key_Backspace, Qt::NoModifier); });
     add(QStringLiteral("Ctrl++"), [this] { _focused_viewport()->zoom_in(); });
     add(QStringLiteral("Ctrl+-"), [this] { _focused_viewport()->zoom_out(); });
     add(QStringLiteral("Ctrl+0"), [this] { _focused_viewport()->fit_in_view(); });

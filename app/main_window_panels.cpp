@@ -46,6 +46,34 @@ std::string MainWindow::_active_layer_id() const
     return layers_panel->get_active_layer_id();
 }
 
+std::optional<QString> MainWindow::_active_layer_refusal() const
+{
+    const std::string id = _active_layer_id();
+    const LayerPtr layer = id.empty() || !project ? nullptr : project->drawing.get_layer(id);
+    if (!layer)
+        return QStringLiteral("Kein aktiver Layer!");
+    // An element on a layer that is not shown would be created unseen, and a
+    // locked layer is closed to changes.
+    const QString name = QString::fromStdString(layer->name);
+    if (!layer->visible)
+        return QStringLiteral("Ebene „%1“ ist ausgeblendet – erst einblenden (Auge) oder eine andere Ebene wählen.")
+            .arg(name);
+    if (layer->locked)
+        return QStringLiteral("Ebene „%1“ ist gesperrt – erst entsperren oder eine andere Ebene wählen.").arg(name);
+    return std::nullopt;
+}
+
+void MainWindow::_on_measurement_deleted(int index)
+{
+    if (!project)
+        return;
+    const auto removed = project->remove_measurement(index);
+    if (!removed)
+        return;
+    document->record_state(QStringLiteral("Messung löschen"));
+    _show_status(QStringLiteral("Messung gelöscht: \"%1\"").arg(QString::fromStdString(removed->label)));
+}
+
 void MainWindow::_on_dxf_export_changed(bool flag)
 {
     if (!project)
@@ -63,11 +91,6 @@ void MainWindow::_on_model_scale_changed(int value)
     project->is_modified = true;
     // Stepping through the values is one change.
     document->record_state(QStringLiteral("Maßstab ändern"), std::nullopt, MERGE_MODEL_SCALE);
-}
-
-void MainWindow::_on_active_layer_changed(const QString&)
-{
-    // The window reads the active layer from the panel whenever it needs it.
 }
 
 void MainWindow::_on_layers_changed()

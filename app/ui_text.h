@@ -14,6 +14,15 @@ inline QString num_text(double value, int decimals)
     return QString::fromStdString(fixed(value, decimals));
 }
 
+// A signed number with the typographic minus sign.
+inline QString signed_text(double value, int decimals)
+{
+    QString text = num_text(value, decimals);
+    if (text.startsWith(QLatin1Char('-')))
+        text.replace(0, 1, QChar(0x2212));
+    return text;
+}
+
 // The German name of a drawing element type for texts on screen; the files
 // keep the English type names.
 inline QString element_type_text(std::string_view type)

@@ -167,9 +167,9 @@ long status_kb(const char* key)
 
 void rectify_in_window(MainWindow& window)
 {
-    window._temp_points = kCorners;
-    window.mode = MainWindow::MODE_CORNERS;
-    window._perform_rectification();
+    window.set_tool(ToolKind::Corners);
+    for (const Point& p : kCorners)
+        window.tool().press(View::Source, int(double(p.x)), int(double(p.y)));
     settle();
 }
 

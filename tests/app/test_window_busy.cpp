@@ -123,7 +123,7 @@ TEST_F(WindowBusy, ACanvasTooLargeForMemoryIsRefusedBeforeTheWarp)
         << dialogs->boxes[0].text.toStdString();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(window->project->rectified_full.empty());
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
 
     window->canvas_pixel_limit = 0;  // the machine's limit holds this canvas easily
     for (auto [x, y] : {std::pair{100, 100}, {500, 100}, {500, 300}, {100, 300}})

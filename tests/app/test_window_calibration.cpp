@@ -13,6 +13,7 @@
 #include "dialogs/reference_dialog.h"
 #include "panels/measurements_panel.h"
 #include "support/window_fixture.h"
+#include "tools/annotation_style.h"
 
 using namespace trevanox;
 using namespace trevanox::testing;
@@ -66,14 +67,14 @@ TEST_F(WindowCalibration, IsotropicScaleAndFacadeSize)
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(250.0, 250.0));
     EXPECT_TRUE(window->act_grid->isChecked());
     // The select tool pressed before the calibration works again.
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_TRUE(window->act_select->isChecked());
 }
 
 TEST_F(WindowCalibration, CalibrationStatusTextNamesScaleAndFacade)
 {
     window->act_draw_line->trigger();  // a checked tool keeps the refresh from entering select mode
-    window->_set_mode(MainWindow::MODE_IDLE);
+    window->set_tool(ToolKind::Idle);
     accept_reference(2.0, 1.0, "isotropic");
     window->act_calibrate->trigger();
     click(100, 100);
@@ -85,21 +86,21 @@ TEST_F(WindowCalibration, AnisotropicTwoStepsAndTheDistanceRule)
 {
     accept_reference(2.0, 1.0, "anisotropic");
     window->act_calibrate->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("reference"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Calibrate);
     click(0, 0);
     click(500, 0);
-    EXPECT_EQ(window->mode, QStringLiteral("reference_v"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::CalibrateVertical);
     click(0, 0);
     click(0, 300);
     const Project& p = *window->project;
     EXPECT_DOUBLE_EQ(p.pixels_per_meter, 250.0);
     EXPECT_DOUBLE_EQ(p.pixels_per_meter_v, 300.0);
-    EXPECT_DOUBLE_EQ(window->_calc_distance_m(Point{0, 0}, Point{250, 300}), std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(window->project->distance_m(Point{0, 0}, Point{250, 300}), std::sqrt(2.0));
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(250.0, 300.0));
 
     // Equal scales fall back to the Euclidean rule.
     window->project->pixels_per_meter_v = 250.0;
-    EXPECT_DOUBLE_EQ(window->_calc_distance_m(Point{0, 0}, Point{300, 400}), 2.0);
+    EXPECT_DOUBLE_EQ(window->project->distance_m(Point{0, 0}, Point{300, 400}), 2.0);
 }
 
 TEST_F(WindowCalibration, ReusedHorizontalCalibrationAsksOnlyForVertical)
@@ -107,13 +108,13 @@ TEST_F(WindowCalibration, ReusedHorizontalCalibrationAsksOnlyForVertical)
     calibrate(2.0, 100, 100, 600, 100);
     accept_reference(4.0, 1.5, "anisotropic");
     window->act_calibrate->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("reference_v"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::CalibrateVertical);
     EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 125.0);
     EXPECT_EQ(status(), QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (1.50 m)."));
 
     // Escape keeps the horizontal calibration and says so; the tool pressed before comes back.
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_EQ(window->project->calibration_mode, "isotropic");
     EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 125.0);
     EXPECT_EQ(status(),
@@ -143,8 +144,8 @@ TEST_F(WindowCalibration, SamePixelTwiceWarnsAndStays)
     click(50, 50);
     ASSERT_FALSE(dialogs->boxes.empty());
     EXPECT_EQ(dialogs->boxes.back().text, QStringLiteral("Referenzpunkte zu nah beieinander."));
-    EXPECT_EQ(window->mode, QStringLiteral("reference"));
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_EQ(window->tool_kind(), ToolKind::Calibrate);
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_FALSE(window->project->is_calibrated());
 }
 
@@ -159,7 +160,7 @@ TEST_F(WindowCalibration, NewCalibrationRecomputesMeasurementsDragRecomputesEsca
     EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 1.0);
 
     window->act_adjust_reference->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("adjust_reference"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::AdjustReference);
     press_image(window->rectified_viewport, 600, 100);
     move_image(window->rectified_viewport, 350, 100, Qt::LeftButton);
     EXPECT_EQ(status(), QStringLiteral("R2 (H) → (350, 100)"));
@@ -170,7 +171,7 @@ TEST_F(WindowCalibration, NewCalibrationRecomputesMeasurementsDragRecomputesEsca
     EXPECT_EQ(grid(window->rectified_viewport), std::make_pair(250.0, 250.0));
 
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("select"));  // the tool pressed before
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);  // the tool pressed before
     EXPECT_EQ(double(window->project->reference_points[1].x), 600.0);
     EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 500.0);
     EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 1.0);
@@ -185,7 +186,7 @@ TEST_F(WindowCalibration, AReferenceDragCutShortByAModeChangePutsThePointBack)
     // Leaving by the tool bar, by a right click, or by starting the adjustment anew.
     const std::function<void()> cut_short[] = {
         [&] { window->act_draw_line->trigger(); },
-        [&] { window->_on_rectified_right_click(10, 10); },
+        [&] { emit window->rectified_viewport->right_clicked(10, 10); },
         [&] { window->act_adjust_reference->trigger(); },
     };
     for (const auto& leave : cut_short) {
@@ -211,14 +212,14 @@ TEST_F(WindowCalibration, MeasurementsFollowEachNewCalibrationEverywhere)
 {
     calibrate(1.0, 0, 0, 100, 0);  // 100 px/m
     measure(0, 0, 0, 300, QStringLiteral("Geschoss"));
-    window->_set_mode(MainWindow::MODE_IDLE);
+    window->set_tool(ToolKind::Idle);
     const auto shown = [&] {
         // The uncertainty an isotropic scale carries is not the point here.
         QString panel = window->measurements_panel->tree()->topLevelItem(0)->text(2);
         panel.remove(QRegularExpression(QStringLiteral(" ± [0-9.]+")));
         QString overlay;
         for (const auto& line : window->rectified_viewport->lines())
-            if (line.color == MainWindow::COLOR_MEASURE_SAVED)
+            if (line.color == annotation::MEASURE_SAVED)
                 overlay = line.label;
         return panel + QStringLiteral(" | ") + overlay;
     };
@@ -227,12 +228,12 @@ TEST_F(WindowCalibration, MeasurementsFollowEachNewCalibrationEverywhere)
     // Keeping the horizontal reference, a vertical one of 3 m over 200 px.
     accept_reference(1.0, 3.0, "anisotropic");
     window->act_calibrate->trigger();
-    ASSERT_EQ(window->mode, QStringLiteral("reference_v"));
+    ASSERT_EQ(window->tool_kind(), ToolKind::CalibrateVertical);
     click(10, 0);
     click(10, 200);
     EXPECT_DOUBLE_EQ(window->project->pixels_per_meter_v, 200.0 / 3.0);
     EXPECT_DOUBLE_EQ(window->project->measurements[0].dist_m, 4.5);
-    window->_set_mode(MainWindow::MODE_IDLE);
+    window->set_tool(ToolKind::Idle);
     EXPECT_EQ(shown(), QStringLiteral("4.500 m (450.0 cm) | Geschoss: 4.500m"));
 
     ASSERT_TRUE(window->save_project());
@@ -284,19 +285,19 @@ TEST_F(WindowCalibration, MeasuringSuggestsLabelsAndThirdClickStartsNewPair)
     EXPECT_DOUBLE_EQ(m.dist_m, 1.0);
     EXPECT_DOUBLE_EQ(m.dist_cm, 100.0);
     EXPECT_EQ(status(), QStringLiteral("Messung gespeichert: \"Messung 1\" = 1.000 m. Klicke nächste 2 Punkte oder Esc."));
-    EXPECT_EQ(window->mode, QStringLiteral("measure"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Measure);
 
     click(10, 10);
     click(20, 10);
     click(30, 30);  // a third click starts a new pair
-    ASSERT_EQ(window->_temp_points.size(), 1u);
-    EXPECT_EQ(double(window->_temp_points[0].x), 30.0);
+    ASSERT_EQ(window->tool().pending_points().size(), 1u);
+    EXPECT_EQ(double(window->tool().pending_points()[0].x), 30.0);
 
     // A cancelled dialog keeps the pair for the next Enter.
     click(60, 30);
     dialogs->dialog_answers.push_back([](QDialog&) { return int(QDialog::Rejected); });
     key(Qt::Key_Return);
-    EXPECT_EQ(window->_temp_points.size(), 2u);
+    EXPECT_EQ(window->tool().pending_points().size(), 2u);
     EXPECT_EQ(window->project->measurements.size(), 1u);
 }
 
@@ -305,17 +306,17 @@ TEST_F(WindowCalibration, SavedMeasurementsAreDrawnWhenTickedAndDeletedFromThePa
     calibrate(1.0, 0, 0, 100, 0);
     measure(0, 0, 100, 0, QStringLiteral("A"));
     measure(0, 10, 50, 10, QStringLiteral("B"));
-    window->_set_mode(MainWindow::MODE_IDLE);
+    window->set_tool(ToolKind::Idle);
     auto saved_lines = [&] {
         int n = 0;
         for (const auto& line : window->rectified_viewport->lines())
-            n += line.color == MainWindow::COLOR_MEASURE_SAVED;
+            n += line.color == annotation::MEASURE_SAVED;
         return n;
     };
     EXPECT_EQ(saved_lines(), 2);
     EXPECT_EQ(window->rectified_viewport->lines().front().label, QStringLiteral("A: 1.000m"));
 
-    window->_on_measurement_deleted(0);
+    emit window->measurements_panel->measurement_deleted(0);
     ASSERT_EQ(window->project->measurements.size(), 1u);
     EXPECT_EQ(window->project->measurements[0].label, "B");
     EXPECT_EQ(saved_lines(), 1);

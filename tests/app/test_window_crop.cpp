@@ -15,6 +15,7 @@
 #include "dialogs/measurement_dialog.h"
 #include "panels/properties_panel.h"
 #include "support/window_fixture.h"
+#include "tools/adjust_corners_tool.h"
 
 using namespace trevanox;
 using namespace trevanox::testing;
@@ -97,7 +98,7 @@ TEST_F(WindowCrop, CornersInAnyOrderCutTheSortedRectangle)
 {
     window->project->is_modified = false;
     window->act_crop->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("crop"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Crop);
     EXPECT_EQ(status(), QStringLiteral("CROP: Klicke oben-links, dann unten-rechts."));
 
     click(300, 200);
@@ -121,7 +122,7 @@ TEST_F(WindowCrop, CornersInAnyOrderCutTheSortedRectangle)
     EXPECT_EQ(cv::norm(p.rectified_cropped, p.rectified_full(cv::Rect(100, 50, 200, 150)), cv::NORM_INF), 0.0);
     EXPECT_TRUE(p.is_modified);
     EXPECT_EQ(shown_size(), QSize(200, 150));
-    EXPECT_NE(window->mode, QStringLiteral("crop"));
+    EXPECT_NE(window->tool_kind(), ToolKind::Crop);
     EXPECT_EQ(status(), QStringLiteral("Zugeschnitten: 200×150 px."));
     EXPECT_TRUE(window->rectified_viewport->rects().empty());
 }
@@ -135,13 +136,13 @@ TEST_F(WindowCrop, TooSmallKeepsTheCornersAndALaterClickMovesTheSecond)
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].title, QStringLiteral("Warnung"));
     EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("Crop-Bereich zu klein."));
-    EXPECT_EQ(window->mode, QStringLiteral("crop"));
-    EXPECT_EQ(window->_temp_points.size(), 2u);
+    EXPECT_EQ(window->tool_kind(), ToolKind::Crop);
+    EXPECT_EQ(window->tool().pending_points().size(), 2u);
     EXPECT_FALSE(window->project->is_cropped());
 
     click(150, 210);  // replaces the second corner
-    ASSERT_EQ(window->_temp_points.size(), 2u);
-    EXPECT_EQ(double(window->_temp_points[0].x), 100.0);
+    ASSERT_EQ(window->tool().pending_points().size(), 2u);
+    EXPECT_EQ(double(window->tool().pending_points()[0].x), 100.0);
     key(Qt::Key_Return);
     ASSERT_TRUE(window->project->crop_rect.has_value());
     EXPECT_EQ(std::vector<double>(window->project->crop_rect->begin(), window->project->crop_rect->end()),
@@ -202,7 +203,7 @@ TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack
     window->act_crop->trigger();
     EXPECT_TRUE(dialogs->boxes.empty());
     const Project& p = *window->project;
-    EXPECT_EQ(window->mode, QStringLiteral("crop"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Crop);
     EXPECT_FALSE(p.is_cropped());
     EXPECT_FALSE(p.crop_rect.has_value());
     EXPECT_EQ(shown_size(), QSize(799, 598));
@@ -218,7 +219,7 @@ TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack
     // Escape (also after a second C) puts the earlier cut back with the work on it.
     window->act_crop->trigger();
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("draw_line"));  // the tool pressed before the crop
+    EXPECT_EQ(window->tool_kind(), ToolKind::Line);  // the tool pressed before the crop
     EXPECT_EQ(status(), QStringLiteral("Abgebrochen."));
     ASSERT_TRUE(p.crop_rect.has_value());
     EXPECT_EQ(std::vector<double>(p.crop_rect->begin(), p.crop_rect->end()), std::vector<double>({100, 50, 500, 400}));
@@ -234,7 +235,7 @@ TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack
     // Any other way out of the crop mode does the same.
     window->act_crop->trigger();
     window->act_draw_rect->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("draw_rect"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Rectangle);
     EXPECT_TRUE(p.is_cropped());
     EXPECT_TRUE(same_points(p.reference_points, {{10, 20}, {210, 20}}));
 
@@ -257,7 +258,7 @@ TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)
     window->project->is_modified = false;
 
     window->act_adjust_corners->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("adjust_corners"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::AdjustCorners);
     EXPECT_EQ(status(), QStringLiteral("ECKEN ANPASSEN: Ziehe einen Eckpunkt zum Verschieben. Esc zum Abbrechen."));
     EXPECT_TRUE(window->source_viewport->highlight_points());
 
@@ -271,11 +272,11 @@ TEST_F(WindowCrop, CornerDragKeepsAllWorkOnTheSameFeatures)
     const cv::Matx33d m_new = homography();
     ASSERT_GT(cv::norm(m_new - m_old), 1e-6);
     EXPECT_EQ(double(p.corners[2].x), 512.0);
-    EXPECT_EQ(window->mode, QStringLiteral("adjust_corners"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::AdjustCorners);
     EXPECT_EQ(status(),
               QStringLiteral("ECKEN ANPASSEN: Entzerrung aktualisiert. Ziehe weitere Ecken oder Esc zum Beenden."));
     EXPECT_TRUE(p.is_modified);
-    EXPECT_TRUE(same_points(*window->_backup_corners, p.corners));
+    EXPECT_TRUE(same_points(*static_cast<AdjustCornersTool&>(window->tool()).corners_rectified(), p.corners));
     EXPECT_EQ(shown_size(), QSize(p.rectified_full.cols, p.rectified_full.rows));
 
     for (int i = 0; i < 2; ++i) {
@@ -412,7 +413,7 @@ TEST_F(WindowCrop, ReopenedCroppedProjectCropsAgain)
     ASSERT_TRUE(window->act_crop->isEnabled());
 
     window->act_crop->trigger();
-    EXPECT_EQ(window->mode, QStringLiteral("crop"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Crop);
     ASSERT_FALSE(window->project->rectified_full.empty());
     crop(110, 60, 300, 200);
     ASSERT_TRUE(window->project->is_cropped());
@@ -430,9 +431,9 @@ TEST_F(WindowCrop, CroppedProjectWithoutItsPhotoSaysWhyItCannotCropAgain)
     crop(100, 50, 300, 200);
     window->project->rectified_full = cv::Mat();
     window->project->source_image = cv::Mat();
-    const QString before = window->mode;
+    const ToolKind before = window->tool_kind();
     window->act_crop->trigger();
-    EXPECT_EQ(window->mode, before);
+    EXPECT_EQ(window->tool_kind(), before);
     EXPECT_TRUE(status().startsWith(QStringLiteral("Neu zuschneiden braucht das Originalfoto"))) << status().toStdString();
 }
 
@@ -456,7 +457,7 @@ TEST_F(WindowCrop, FailedRectificationPutsTheCornersBackToTheLastSuccess)
     EXPECT_EQ(cv::norm(window->project->rectified_full, image_first, cv::NORM_INF), 0.0);
     EXPECT_EQ(double(line->x1), line_x);
     EXPECT_FALSE(window->project->is_modified);
-    EXPECT_EQ(window->mode, QStringLiteral("adjust_corners"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::AdjustCorners);
     const auto& shown = window->source_viewport->points();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[1].x, 500.0);
@@ -473,7 +474,7 @@ TEST_F(WindowCrop, EscapeDuringADragRestoresAndTheLaterReleaseDoesNothing)
     move_image(window->source_viewport, 120, 130, Qt::LeftButton);
     EXPECT_EQ(double(window->project->corners[0].x), 120.0);
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("select"));  // the tool pressed before
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);  // the tool pressed before
     // The released drag stays applied, and the text says so.
     EXPECT_EQ(status(), QStringLiteral("Eckenanpassung beendet: die gezogene Ecke ist zurückgesetzt, "
                                        "die zuvor verschobenen Ecken bleiben übernommen."));
@@ -501,14 +502,14 @@ TEST_F(WindowCrop, AModeChangeDuringADragPutsTheCornerBack)
     const PointList original = window->project->corners;
     const struct {
         QAction* action;
-        const char* mode;
-    } cases[] = {{window->act_crop, "crop"}, {window->act_adjust_corners, "adjust_corners"}};
+        ToolKind mode;
+    } cases[] = {{window->act_crop, ToolKind::Crop}, {window->act_adjust_corners, ToolKind::AdjustCorners}};
     for (const auto& c : cases) {
         window->act_adjust_corners->trigger();
         press_image(window->source_viewport, 500, 300);
         move_image(window->source_viewport, 520, 320, Qt::LeftButton);
         c.action->trigger();
-        EXPECT_EQ(window->mode, QString::fromLatin1(c.mode));
+        EXPECT_EQ(window->tool_kind(), c.mode);
         EXPECT_TRUE(same_points(window->project->corners, original)) << c.mode;
         EXPECT_EQ(window->source_viewport->points()[2].x, 500.0) << c.mode;
         release_image(window->source_viewport, 520, 320);

@@ -13,6 +13,7 @@
 #include "core/drawing/elements.h"
 #include "panels/layers_panel.h"
 #include "support/window_fixture.h"
+#include "tools/draw_tools.h"
 
 using namespace trevanox;
 using namespace trevanox::testing;
@@ -81,8 +82,8 @@ TEST_F(WindowDrawing, LineOfLengthZeroGoesOntoTheActiveLayer)
     EXPECT_EQ(line->layer_id, window->layers_panel->get_active_layer_id());
     EXPECT_EQ(line->id.size(), 36u);
     EXPECT_EQ(status(), QStringLiteral("Linie erstellt. Klicke für nächstes Element."));
-    EXPECT_EQ(window->mode, QStringLiteral("draw_line"));
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_EQ(window->tool_kind(), ToolKind::Line);
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_TRUE(window->project->is_modified);
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
     EXPECT_TRUE(shown(line));
@@ -99,7 +100,7 @@ TEST_F(WindowDrawing, RectangleKeepsItsClickOrderWhileAShapeIsSorted)
     EXPECT_EQ(status(), QStringLiteral("Rechteck erstellt. Klicke für nächstes Element."));
 
     choose_shape(0);
-    EXPECT_EQ(window->mode, QStringLiteral("draw_path_preset"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Shape);
     EXPECT_EQ(window->draw_action_group->checkedAction(), nullptr);
     EXPECT_EQ(status(), QStringLiteral("FORM: Rechteckfenster – Klicke oben-links, dann unten-rechts."));
     click(200, 150);
@@ -113,7 +114,7 @@ TEST_F(WindowDrawing, RectangleKeepsItsClickOrderWhileAShapeIsSorted)
     EXPECT_EQ(status(), QStringLiteral("Form erstellt. Klicke für nächste Form oder wähle anderes Werkzeug."));
 
     // The shape mode stays, with the same shape and no tool checked.
-    EXPECT_EQ(window->mode, QStringLiteral("draw_path_preset"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Shape);
     EXPECT_EQ(window->draw_action_group->checkedAction(), nullptr);
     click(300, 300);
     click(340, 380);
@@ -169,7 +170,7 @@ TEST_F(WindowDrawing, PolygonClosesByActionDoubleClickOrReturnFromThreePoints)
 
     // With two points the action starts afresh.
     window->act_draw_polygon->trigger();
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_TRUE(elements().empty());
 
     click(10, 10);
@@ -182,7 +183,7 @@ TEST_F(WindowDrawing, PolygonClosesByActionDoubleClickOrReturnFromThreePoints)
     EXPECT_EQ(polygon->points.size(), 3u);
     EXPECT_EQ(window->act_draw_polygon->text(), QStringLiteral("Polygon"));
     EXPECT_EQ(status(), QStringLiteral("Polygon erstellt. Klicke für nächstes Element."));
-    EXPECT_EQ(window->mode, QStringLiteral("draw_polygon"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Polygon);
 
     // A double click adds its first press as a vertex and closes.
     click(100, 100);
@@ -192,13 +193,13 @@ TEST_F(WindowDrawing, PolygonClosesByActionDoubleClickOrReturnFromThreePoints)
     polygon = last<PolygonElement>();
     ASSERT_EQ(polygon->points.size(), 3u);
     EXPECT_EQ(values({polygon->points[2].x, polygon->points[2].y}), values({150, 150}));
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
 
     // Return closes too; a double click with too few points does nothing.
     click(200, 200);
     double_click_image(window->rectified_viewport, 250, 200);
     EXPECT_EQ(elements().size(), 2u);
-    EXPECT_EQ(window->_temp_points.size(), 2u);
+    EXPECT_EQ(window->tool().pending_points().size(), 2u);
     click(250, 250);
     key(Qt::Key_Return);
     EXPECT_EQ(elements().size(), 3u);
@@ -264,7 +265,7 @@ TEST_F(WindowDrawing, HiddenOrLockedActiveLayerRefusesNewElements)
         window->act_draw_rect->trigger();
         click(10, 10);
         EXPECT_EQ(status(), QString::fromUtf8(c.text));
-        EXPECT_TRUE(window->_temp_points.empty());
+        EXPECT_TRUE(window->tool().pending_points().empty());
         click(100, 60);
         EXPECT_TRUE(elements().empty());
 
@@ -289,7 +290,7 @@ TEST_F(WindowDrawing, LayerHiddenWhilePointsArePendingRefusesTheElement)
     key(Qt::Key_Return);
     EXPECT_TRUE(elements().empty());
     EXPECT_TRUE(status().startsWith(QStringLiteral("Ebene „Fassade“ ist ausgeblendet"))) << status().toStdString();
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
 }
 
 // Without a layer there is nowhere to put an element: every click is refused
@@ -313,17 +314,17 @@ TEST_F(WindowDrawing, WithoutLayersEveryToolRefusesItsClicks)
     };
     for (const auto& c : cases) {
         c.tool->trigger();
-        const QString mode = window->mode;
+        const ToolKind mode = window->tool_kind();
         for (const auto& [x, y] : c.clicks) {
             click(x, y);
-            EXPECT_EQ(status(), QStringLiteral("Kein aktiver Layer!")) << mode.toStdString();
-            EXPECT_TRUE(window->_temp_points.empty()) << mode.toStdString();
+            EXPECT_EQ(status(), QStringLiteral("Kein aktiver Layer!")) << mode;
+            EXPECT_TRUE(window->tool().pending_points().empty()) << mode;
             move(x + 5, y + 7);
-            EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << mode.toStdString();
+            EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << mode;
         }
         if (c.press_return)
             key(Qt::Key_Return);
-        EXPECT_EQ(window->mode, mode);
+        EXPECT_EQ(window->tool_kind(), mode);
     }
     choose_shape(1);
     click(10, 10);
@@ -338,8 +339,8 @@ TEST_F(WindowDrawing, ToolKeyRestartsTheElement)
     window->act_draw_line->trigger();
     click(10, 10);
     key(Qt::Key_L);
-    EXPECT_EQ(window->mode, QStringLiteral("draw_line"));
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_EQ(window->tool_kind(), ToolKind::Line);
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_EQ(status(), QStringLiteral("LINIE: Klicke Start- und Endpunkt."));
     click(20, 20);
     EXPECT_TRUE(elements().empty());
@@ -350,13 +351,13 @@ TEST_F(WindowDrawing, EscapeDropsTheShapeAndTheNextRefreshSelects)
     choose_shape(2);
     click(10, 10);
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
-    EXPECT_EQ(window->_active_preset, nullptr);
+    EXPECT_EQ(window->tool_kind(), ToolKind::Idle);
+    EXPECT_EQ(window->tools().shape().chosen(), nullptr);
     EXPECT_EQ(status(), QStringLiteral("Zeichnen abgebrochen."));
     EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value());
 
     click_layer_cell(1, LayersPanel::COL_LOCKED);
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_TRUE(window->act_select->isChecked());
     EXPECT_EQ(status(), QStringLiteral("AUSWAHL: Klicke auf ein Element zum Selektieren."));
 }

@@ -15,6 +15,7 @@
 #include "panels/layers_panel.h"
 #include "panels/properties_panel.h"
 #include "support/window_fixture.h"
+#include "tools/select_tool.h"
 
 using namespace trevanox;
 using namespace trevanox::testing;
@@ -24,7 +25,7 @@ using WindowFrame = WindowTest;
 TEST_F(WindowFrame, StartsIdleWithTheConstructionTitleAndReadyText)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox – Fassaden-Entzerrung"));
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Idle);
     EXPECT_EQ(status(), QStringLiteral("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
     EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: –  "));
     EXPECT_EQ(window->viewport_splitter->widget(0), window->source_viewport);
@@ -40,7 +41,7 @@ TEST_F(WindowFrame, OpeningAPhotographStartsCornerPicking)
 {
     open_photo(800, 600, QStringLiteral("house.png"));
     ASSERT_TRUE(window->project);
-    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
     EXPECT_EQ(window->output_path, dir.filePath(QStringLiteral("house_rectified.png")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Trevanox v1.1 – house_rectified.png"));
     EXPECT_EQ(status(), QStringLiteral("Bild geladen: house.png (800×600). Klicke 4 Referenzpunkte (OL → OR → UR → UL)."));
@@ -65,7 +66,7 @@ TEST_F(WindowFrame, AnUnreadablePhotoKeepsThePreviousProject)
     EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("Bild konnte nicht geladen werden:\n") + broken);
     EXPECT_EQ(window->project.get(), before);
     EXPECT_TRUE(window->project->is_modified);
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
 
     // Closing still asks about the unsaved work.
     dialogs->box_answers.push_back(QMessageBox::Cancel);
@@ -136,8 +137,8 @@ TEST_F(WindowFrame, ArrowKeysMoveTheSelectedElementOnlyFromAView)
     line->layer_id = window->project->drawing.layers.front()->id;
     line->x1 = 10, line->y1 = 10, line->x2 = 100, line->y2 = 10;
     window->project->drawing.add_element(line);
-    window->_selected_element_id = line->id;
-    ASSERT_EQ(window->mode, QStringLiteral("select"));
+    window->tools().select().select(line->id);
+    ASSERT_EQ(window->tool_kind(), ToolKind::Select);
     window->project->is_modified = false;
 
     // The name field of an open dialog keeps its arrow keys.

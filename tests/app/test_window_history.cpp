@@ -22,6 +22,7 @@
 #include "panels/measurements_panel.h"
 #include "panels/properties_panel.h"
 #include "support/window_fixture.h"
+#include "tools/select_tool.h"
 
 using namespace trevanox;
 using namespace trevanox::testing;
@@ -157,7 +158,7 @@ TEST_F(WindowHistory, EveryChangeUndoesToTheSameFileTextAndRedoesToTheSameResult
          [&] {
              window->act_adjust_reference->trigger();
              drag(window->rectified_viewport, 500, 100, 400, 100);
-             window->_set_mode(MainWindow::MODE_IDLE);
+             window->set_tool(ToolKind::Idle);
          }},
         {"Maßstab ändern", [&] { window->properties_panel->scale_spin()->setValue(50); }},
         {"DXF-Export umschalten", [&] { window->properties_panel->dxf_check()->setChecked(true); }},
@@ -188,7 +189,7 @@ TEST_F(WindowHistory, EveryChangeUndoesToTheSameFileTextAndRedoesToTheSameResult
              const auto& first = *window->project->drawing.elements.front();
              const Handle h = first.get_handles().front();
              select_at(int(h.x), int(h.y));
-             ASSERT_EQ(window->_selected_element_id, first.id);
+             ASSERT_EQ(window->tools().select().selected_id(), first.id);
              key(Qt::Key_Delete);
          }},
         {"Komplett-Reset",
@@ -287,7 +288,7 @@ TEST_F(WindowHistory, AHandleDragCutShortByAModeChangeIsAStepToo)
     press_image(window->rectified_viewport, 200, 150);
     move_image(window->rectified_viewport, 240, 180, Qt::LeftButton);
     window->act_draw_line->trigger();  // another tool before the release
-    EXPECT_FALSE(window->_dragging_handle.has_value());
+    EXPECT_FALSE(window->tools().select().dragged_handle().has_value());
     EXPECT_EQ(double(line->x2), 240.0);  // the element keeps the last move
     EXPECT_EQ(stack().count(), steps + 1);
     EXPECT_EQ(stack().undoText(), QStringLiteral("Handle ziehen"));
@@ -344,15 +345,15 @@ TEST_F(WindowHistory, UndoTakesBackClicksOfAnOperationInProgressFirst)
     };
     for (const Step& s : {Step{1, 1}, Step{0, 1}, Step{0, 0}}) {
         key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(window->_temp_points.size(), s.clicks_left);
+        EXPECT_EQ(window->tool().pending_points().size(), s.clicks_left);
         EXPECT_EQ(window->project->drawing.elements.size(), s.elements);
     }
-    EXPECT_EQ(window->mode, QStringLiteral("draw_polygon"));  // drawing modes stay
+    EXPECT_EQ(window->tool_kind(), ToolKind::Polygon);  // drawing modes stay
 
     // Redo waits while clicks are pending, so none of them is lost.
     click(300, 300);
     key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(window->_temp_points.size(), 1u);
+    EXPECT_EQ(window->tool().pending_points().size(), 1u);
     EXPECT_EQ(window->project->drawing.elements.size(), 0u);
     key(Qt::Key_Escape);
     key(Qt::Key_Y, Qt::ControlModifier);
@@ -362,11 +363,11 @@ TEST_F(WindowHistory, UndoTakesBackClicksOfAnOperationInProgressFirst)
     window->act_adjust_corners->trigger();
     key(Qt::Key_Z, Qt::ControlModifier);  // the line
     key(Qt::Key_Z, Qt::ControlModifier);  // the rectification
-    EXPECT_EQ(window->mode, QStringLiteral("corners"));  // the photo is ready for corners again
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);  // the photo is ready for corners again
     EXPECT_FALSE(window->project->has_active_image());
     key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(window->project->has_active_image());
-    EXPECT_NE(window->mode, QStringLiteral("corners"));
+    EXPECT_NE(window->tool_kind(), ToolKind::Corners);
 }
 
 TEST_F(WindowHistory, ImagesHeldByTheHistoryStayWithinTheLimitOldestFirst)

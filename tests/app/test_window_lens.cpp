@@ -12,6 +12,7 @@
 #include "core/io/json_writer.h"
 #include "core/lens/lens_correction.h"
 #include "support/window_fixture.h"
+#include "tools/lens_lines_tool.h"
 
 using namespace trevanox;
 using namespace trevanox::testing;
@@ -23,6 +24,11 @@ constexpr double kTrueK = -0.2;
 
 class WindowLens : public WindowTest {
 protected:
+    const std::vector<PointList>& lens_lines() const
+    {
+        return static_cast<const LensLinesTool&>(window->tools().get(ToolKind::LensLines)).lines();
+    }
+
     // Where a point of the undistorted scene shows in the photograph.
     static Point photographed(double x, double y)
     {
@@ -85,7 +91,7 @@ TEST_F(WindowLens, StraighteningFromLinesCorrectsPhotoCornersAndWork)
     window->project->is_modified = false;
 
     window->act_straighten_lines->trigger();
-    EXPECT_EQ(window->mode, MainWindow::MODE_LENS_LINES);
+    EXPECT_EQ(window->tool_kind(), ToolKind::LensLines);
 
     // Return on two points does not end the line; Ctrl+Z takes back the last point.
     const std::vector<PointList> lines = edges();
@@ -94,7 +100,7 @@ TEST_F(WindowLens, StraighteningFromLinesCorrectsPhotoCornersAndWork)
     key(Qt::Key_Return);
     EXPECT_EQ(status(), QStringLiteral("Eine Linie braucht mindestens 3 Punkte (bisher 2)."));
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(window->_temp_points.size(), 1u);
+    EXPECT_EQ(window->tool().pending_points().size(), 1u);
     key(Qt::Key_Z, Qt::ControlModifier);
 
     // One line is not enough to fit.
@@ -105,7 +111,7 @@ TEST_F(WindowLens, StraighteningFromLinesCorrectsPhotoCornersAndWork)
 
     // The lines are shown dashed while the mode lasts.
     click_lines({lines[1], lines[2], lines[3]});
-    EXPECT_EQ(window->_lens_lines.size(), 4u);
+    EXPECT_EQ(lens_lines().size(), 4u);
     const auto& shown = window->source_viewport->lines();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const OverlayLine& l) { return l.dashed; }));
 
@@ -135,7 +141,7 @@ TEST_F(WindowLens, StraighteningFromLinesCorrectsPhotoCornersAndWork)
                     window->project->reference_length_m,
                 window->project->pixels_per_meter, 1e-9);
     EXPECT_TRUE(window->project->is_modified);
-    EXPECT_NE(window->mode, MainWindow::MODE_LENS_LINES);
+    EXPECT_NE(window->tool_kind(), ToolKind::LensLines);
     EXPECT_TRUE(window->act_remove_lens_correction->isEnabled());
 
     // Removing the correction returns to the photograph's own pixels.
@@ -195,12 +201,12 @@ TEST_F(WindowLens, LinesThatAreStraightAlreadyAreRefused)
     EXPECT_EQ(dialogs->boxes[0].title, QStringLiteral("Warnung"));
     EXPECT_TRUE(dialogs->boxes[0].text.contains(QStringLiteral("Keine Korrektur angewendet.")));
     EXPECT_FALSE(window->project->lens_correction);
-    EXPECT_EQ(window->mode, MainWindow::MODE_LENS_LINES);
+    EXPECT_EQ(window->tool_kind(), ToolKind::LensLines);
 
     // Escape leaves the mode; without a rectification the corners come next.
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, MainWindow::MODE_CORNERS);
-    EXPECT_TRUE(window->_lens_lines.empty());
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
+    EXPECT_TRUE(lens_lines().empty());
 }
 
 TEST_F(WindowLens, CorrectionBeforeTheCornersAndReopenedProject)
@@ -210,7 +216,7 @@ TEST_F(WindowLens, CorrectionBeforeTheCornersAndReopenedProject)
     click_lines(edges());
     key(Qt::Key_Return);
     ASSERT_TRUE(window->project->lens_correction);
-    EXPECT_EQ(window->mode, MainWindow::MODE_CORNERS);
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
 
     // Corners are now clicked in the corrected photograph.
     const LensCorrection lens = *window->project->lens_correction;
@@ -264,9 +270,9 @@ TEST_F(WindowLens, LensProfileFromTheTagsIsOfferedAndApplied)
     window->act_lens_profile->trigger();
     ASSERT_TRUE(window->project->lens_correction);
     EXPECT_EQ(window->project->lens_correction->model, LENS_MODEL_PROFILE);
-    EXPECT_EQ(window->mode, MainWindow::MODE_CORNERS);
-    ASSERT_EQ(window->_temp_points.size(), 1u);
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
+    ASSERT_EQ(window->tool().pending_points().size(), 1u);
     const cv::Point2d moved = window->project->lens_correction->undistort({100, 80});
-    EXPECT_DOUBLE_EQ(window->_temp_points[0].x, moved.x);
+    EXPECT_DOUBLE_EQ(window->tool().pending_points()[0].x, moved.x);
     EXPECT_TRUE(status().startsWith(QStringLiteral("Objektivprofil angewendet: Canon EOS 5D Mark II")));
 }

@@ -47,32 +47,32 @@ TEST_F(WindowLoupe, OfferedExactlyInTheModesThatPlacePoints)
 {
     open_and_rectify();
     struct Case {
-        const char* mode;
+        ToolKind mode;
         bool source;
         bool rectified;
     };
     const std::vector<Case> cases = {
-        {MainWindow::MODE_IDLE, false, false},
-        {MainWindow::MODE_CORNERS, true, false},
-        {MainWindow::MODE_ADJUST_CORNERS, true, false},
-        {MainWindow::MODE_CROP, false, true},
-        {MainWindow::MODE_REFERENCE, false, true},
-        {MainWindow::MODE_REFERENCE_V, false, true},
-        {MainWindow::MODE_MEASURE, false, true},
-        {MainWindow::MODE_SELECT, false, true},
-        {MainWindow::MODE_DRAW_LINE, false, true},
-        {MainWindow::MODE_DRAW_RECT, false, true},
-        {MainWindow::MODE_DRAW_POLYGON, false, true},
-        {MainWindow::MODE_DRAW_CIRCLE, false, true},
-        {MainWindow::MODE_DRAW_ARC, false, true},
-        {MainWindow::MODE_DRAW_PATH_PRESET, false, true},
-        {MainWindow::MODE_ADJUST_REFERENCE, false, true},
-        {MainWindow::MODE_LENS_LINES, true, false},
+        {ToolKind::Idle, false, false},
+        {ToolKind::Corners, true, false},
+        {ToolKind::AdjustCorners, true, false},
+        {ToolKind::Crop, false, true},
+        {ToolKind::Calibrate, false, true},
+        {ToolKind::CalibrateVertical, false, true},
+        {ToolKind::Measure, false, true},
+        {ToolKind::Select, false, true},
+        {ToolKind::Line, false, true},
+        {ToolKind::Rectangle, false, true},
+        {ToolKind::Polygon, false, true},
+        {ToolKind::Circle, false, true},
+        {ToolKind::Arc, false, true},
+        {ToolKind::Shape, false, true},
+        {ToolKind::AdjustReference, false, true},
+        {ToolKind::LensLines, true, false},
     };
-    window->_cancel_mode();  // releases the select tool, which idle would otherwise give back
+    window->escape();  // releases the select tool, which idle would otherwise give back
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        window->_set_mode(QString::fromLatin1(c.mode));
+        window->set_tool(c.mode);
         EXPECT_EQ(window->source_viewport->loupe_enabled(), c.source);
         EXPECT_EQ(window->rectified_viewport->loupe_enabled(), c.rectified);
         hover(window->rectified_viewport, {200, 200});
@@ -112,7 +112,7 @@ TEST_F(WindowLoupe, ArrowsAndSpacePlaceACornerOnTheExactPixel)
     hover(view, view->img_to_widget(120.5, 80.5));
     QTest::keyClick(field, Qt::Key_Right);
     QTest::keyClick(field, Qt::Key_Space);
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
     delete field;
 
     // Whatever else has the keyboard, the keys reach the loupe under the pointer.
@@ -120,12 +120,12 @@ TEST_F(WindowLoupe, ArrowsAndSpacePlaceACornerOnTheExactPixel)
     key(Qt::Key_Right);
     key(Qt::Key_Down, Qt::ShiftModifier);
     key(Qt::Key_Space);
-    ASSERT_EQ(window->_temp_points.size(), 1u);
-    EXPECT_EQ(double(window->_temp_points[0].x), 121.0);
-    EXPECT_EQ(double(window->_temp_points[0].y), 90.0);
+    ASSERT_EQ(window->tool().pending_points().size(), 1u);
+    EXPECT_EQ(double(window->tool().pending_points()[0].x), 121.0);
+    EXPECT_EQ(double(window->tool().pending_points()[0].y), 90.0);
 
     // Without the loupe the keys do nothing here.
     window->act_loupe->trigger();
     key(Qt::Key_Space);
-    EXPECT_EQ(window->_temp_points.size(), 1u);
+    EXPECT_EQ(window->tool().pending_points().size(), 1u);
 }

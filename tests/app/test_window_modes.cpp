@@ -45,7 +45,7 @@ TEST_F(WindowModes, EnablingFollowsTheProject)
         click_image(window->source_viewport, x, y);
     EXPECT_EQ(enabled(*window), V({true, true, true, true, false, true, false}));
     EXPECT_TRUE(window->draw_toolbar->isEnabled());
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_TRUE(window->act_select->isChecked());
     // The rectification's own message, with how sure its shape is, stays in view.
     EXPECT_TRUE(status().startsWith(QStringLiteral("Entzerrt: 799×598 px. Seitenverhältnis "))) << status().toStdString();
@@ -70,11 +70,11 @@ TEST_F(WindowModes, TitleInItsThreeForms)
 TEST_F(WindowModes, EscapeInIdleChangesNothing)
 {
     open_and_rectify();
-    window->_cancel_mode();  // select → idle, no tool pressed
-    ASSERT_EQ(window->mode, QStringLiteral("idle"));
+    window->escape();  // select → idle, no tool pressed
+    ASSERT_EQ(window->tool_kind(), ToolKind::Idle);
     window->statusBar()->showMessage(QStringLiteral("vorher"));
-    window->_cancel_mode();
-    EXPECT_EQ(window->mode, QStringLiteral("idle"));
+    window->escape();
+    EXPECT_EQ(window->tool_kind(), ToolKind::Idle);
     EXPECT_EQ(status(), QStringLiteral("vorher"));
 }
 
@@ -84,16 +84,16 @@ TEST_F(WindowModes, EscapeInCornersFirstDropsPointsThenLeaves)
     click_image(window->source_viewport, 10, 10);
     click_image(window->source_viewport, 50, 10);
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("corners"));
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_EQ(status(), QStringLiteral("Referenzpunkte zurückgesetzt."));
     // Nothing pending: the photo stays ready for corners and says so.
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
     EXPECT_EQ(status(), QStringLiteral("Klicke 4 Referenzpunkte (OL → OR → UR → UL)."));
     EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: Referenzpunkte  "));
     click_image(window->source_viewport, 30, 30);
-    EXPECT_EQ(window->_temp_points.size(), 1u);
+    EXPECT_EQ(window->tool().pending_points().size(), 1u);
 }
 
 TEST_F(WindowModes, SourceClickAfterTheRectificationSaysHowToPickCornersAgain)
@@ -156,7 +156,7 @@ TEST_F(WindowModes, PressedToolAndModeAgreeAroundOperations)
     for (const auto& c : cases) {
         press_line_with_preview();
         c.run();
-        EXPECT_EQ(window->mode, QStringLiteral("draw_line")) << c.name;
+        EXPECT_EQ(window->tool_kind(), ToolKind::Line) << c.name;
         EXPECT_EQ(window->draw_action_group->checkedAction(), window->act_draw_line) << c.name;
         EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: Linie  ")) << c.name;
         EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value()) << c.name;
@@ -166,7 +166,7 @@ TEST_F(WindowModes, PressedToolAndModeAgreeAroundOperations)
             EXPECT_TRUE(status().startsWith(QStringLiteral("Kalibriert"))) << c.name << status().toStdString();
         // The tool works at once.
         click_image(window->rectified_viewport, 30, 30);
-        EXPECT_EQ(window->_temp_points.size(), 1u) << c.name;
+        EXPECT_EQ(window->tool().pending_points().size(), 1u) << c.name;
         key(Qt::Key_Escape);
     }
 }
@@ -179,9 +179,9 @@ TEST_F(WindowModes, OpeningAProjectEntersThePressedToolWithoutItsOldPreview)
     click_image(window->rectified_viewport, 10, 10);
     move_image(window->rectified_viewport, 60, 40);
     window->load_file(dir.filePath(QStringLiteral("house_rectified.json")));
-    EXPECT_EQ(window->mode, QStringLiteral("draw_rect"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Rectangle);
     EXPECT_TRUE(window->act_draw_rect->isChecked());
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value());
 }
 
@@ -222,7 +222,7 @@ TEST_F(WindowModes, UndoRemovesTheLastPendingPoint)
     for (auto [x, y] : {std::pair{10, 10}, {50, 10}, {50, 50}})
         click_image(window->source_viewport, x, y);
     window->act_undo->trigger();
-    ASSERT_EQ(window->_temp_points.size(), 2u);
+    ASSERT_EQ(window->tool().pending_points().size(), 2u);
     EXPECT_EQ(window->source_viewport->points().size(), 2u);
     EXPECT_EQ(window->source_viewport->lines().size(), 1u);
 }
@@ -235,25 +235,25 @@ TEST_F(WindowModes, EscapeLeavesEachModeWithItsText)
     // the other modes give the tool pressed before them back.
     const struct {
         QAction* action;
-        const char* mode;
+        ToolKind mode;
         const char* text;
-        const char* mode_after;
+        ToolKind mode_after;
     } cases[] = {
-        {window->act_crop, "crop", "Abgebrochen.", "select"},
-        {window->act_measure, "measure", "Abgebrochen.", "select"},
-        {window->act_draw_line, "draw_line", "Zeichnen abgebrochen.", "idle"},
-        {window->act_adjust_corners, "adjust_corners", "Eckenanpassung abgebrochen.", "idle"},
-        {window->act_adjust_reference, "adjust_reference", "Referenzanpassung abgebrochen.", "idle"},
-        {window->act_select, "select", "Auswahl beendet.", "idle"},
+        {window->act_crop, ToolKind::Crop, "Abgebrochen.", ToolKind::Select},
+        {window->act_measure, ToolKind::Measure, "Abgebrochen.", ToolKind::Select},
+        {window->act_draw_line, ToolKind::Line, "Zeichnen abgebrochen.", ToolKind::Idle},
+        {window->act_adjust_corners, ToolKind::AdjustCorners, "Eckenanpassung abgebrochen.", ToolKind::Idle},
+        {window->act_adjust_reference, ToolKind::AdjustReference, "Referenzanpassung abgebrochen.", ToolKind::Idle},
+        {window->act_select, ToolKind::Select, "Auswahl beendet.", ToolKind::Idle},
     };
     for (const auto& c : cases) {
         c.action->trigger();
-        EXPECT_EQ(window->mode, QString::fromLatin1(c.mode));
+        EXPECT_EQ(window->tool_kind(), c.mode);
         key(Qt::Key_Escape);
-        EXPECT_EQ(window->mode, QString::fromLatin1(c.mode_after)) << c.mode;
+        EXPECT_EQ(window->tool_kind(), c.mode_after) << c.mode;
         EXPECT_EQ(status(), QString::fromUtf8(c.text)) << c.mode;
         EXPECT_EQ(window->draw_action_group->checkedAction(),
-                  window->mode == QStringLiteral("select") ? window->act_select : nullptr)
+                  window->tool_kind() == ToolKind::Select ? window->act_select : nullptr)
             << c.mode;
         EXPECT_FALSE(window->source_viewport->highlight_points());
         EXPECT_FALSE(window->rectified_viewport->highlight_points());
@@ -273,7 +273,7 @@ TEST_F(WindowModes, EnlargedMarkersOnlyInTheAdjustModes)
     // A right click enters select mode and switches the markers off.
     QTest::mouseClick(window->rectified_viewport, Qt::RightButton, Qt::NoModifier,
                       widget_pos(window->rectified_viewport, 10, 10));
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_FALSE(window->rectified_viewport->highlight_points());
 }
 
@@ -283,14 +283,14 @@ TEST_F(WindowModes, ReturnNeedsEnoughPoints)
     window->act_crop->trigger();
     click_image(window->rectified_viewport, 50, 50);
     key(Qt::Key_Return);
-    EXPECT_EQ(window->mode, QStringLiteral("crop"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Crop);
     EXPECT_FALSE(window->project->is_cropped());
 
     window->act_draw_polygon->trigger();
     click_image(window->rectified_viewport, 10, 10);
     click_image(window->rectified_viewport, 60, 10);
     key(Qt::Key_Return);
-    EXPECT_EQ(window->mode, QStringLiteral("draw_polygon"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Polygon);
     EXPECT_TRUE(window->project->drawing.elements.empty());
 }
 
@@ -322,7 +322,7 @@ TEST_F(WindowModes, FullResetAsksFirstKeepsLengthScaleDxfAndMarksModified)
     dialogs->box_answers.push_back(QMessageBox::Yes);
     window->act_reset->trigger();
     const Project& p = *window->project;
-    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
     EXPECT_EQ(p.reference_length_m, 2.5);
     EXPECT_EQ(p.model_scale, 87);
     EXPECT_TRUE(p.export_dxf);
@@ -344,7 +344,7 @@ TEST_F(WindowModes, FullResetWithoutWorkNeitherAsksNorMarksModified)
     click_image(window->source_viewport, 100, 100);  // one pending corner is no work
     window->act_reset->trigger();
     EXPECT_TRUE(dialogs->boxes.empty());
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_FALSE(window->project->is_modified);
     EXPECT_EQ(status(), QStringLiteral("Reset. Klicke 4 Referenzpunkte."));
 }
@@ -356,7 +356,7 @@ TEST_F(WindowModes, LetterShortcutsDoNothingWhileDisabled)
     key(Qt::Key_C);
     key(Qt::Key_K);
     key(Qt::Key_L);
-    EXPECT_EQ(window->mode, QStringLiteral("corners"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
 }
 
 TEST_F(WindowModes, FitKeyActsOnTheFocusedView)

@@ -32,7 +32,7 @@ TEST_F(WindowRectification, FourClicksRectifyAndEnterSelectMode)
     EXPECT_TRUE(p.is_modified);
     EXPECT_EQ(p.corners.size(), 4u);
     EXPECT_EQ(QSize(window->rectified_viewport->image_width(), window->rectified_viewport->image_height()), QSize(799, 598));
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_EQ(window->source_viewport->lines().size(), 4u);  // closed outline
 }
 
@@ -64,8 +64,8 @@ TEST_F(WindowRectification, TinyCornerSetWarnsAndWaitsForFourNewClicks)
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].kind, BoxKind::Warning);
     EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein)."));
-    EXPECT_EQ(window->mode, QStringLiteral("corners"));
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_EQ(window->project->corners.size(), 4u);
     EXPECT_TRUE(window->source_viewport->points().empty());
     EXPECT_TRUE(window->project->rectified_full.empty());
@@ -77,10 +77,10 @@ TEST_F(WindowRectification, ClicksInTheMarginCountAsBorderCorners)
     const QPointF top_left = window->source_viewport->img_to_widget(0, 0);
     QTest::mouseClick(window->source_viewport, Qt::LeftButton, Qt::NoModifier,
                       QPoint(int(top_left.x()) - 5, int(top_left.y()) - 5));
-    ASSERT_EQ(window->_temp_points.size(), 1u);
-    EXPECT_EQ(double(window->_temp_points[0].x), 0.0);
-    EXPECT_EQ(double(window->_temp_points[0].y), 0.0);
-    EXPECT_TRUE(window->_temp_points[0].x.is_integer());
+    ASSERT_EQ(window->tool().pending_points().size(), 1u);
+    EXPECT_EQ(double(window->tool().pending_points()[0].x), 0.0);
+    EXPECT_EQ(double(window->tool().pending_points()[0].y), 0.0);
+    EXPECT_TRUE(window->tool().pending_points()[0].x.is_integer());
 }
 
 TEST_F(WindowRectification, MouseMoveInCornerModeShowsTheNextPoint)

@@ -57,7 +57,7 @@ TEST_F(WindowRobustness, APhotoOpensBesideAFifoAndADeeplyNestedJson)
     alarm(0);
     ASSERT_TRUE(window->project);
     EXPECT_EQ(window->project->source_image.cols, 300);
-    EXPECT_EQ(window->mode, MainWindow::MODE_CORNERS);
+    EXPECT_EQ(window->tool_kind(), ToolKind::Corners);
     EXPECT_TRUE(dialogs->boxes.empty());
 }
 

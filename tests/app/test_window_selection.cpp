@@ -12,6 +12,7 @@
 #include "core/drawing/presets.h"
 #include "panels/layers_panel.h"
 #include "support/window_fixture.h"
+#include "tools/select_tool.h"
 
 using namespace trevanox;
 using namespace trevanox::testing;
@@ -24,7 +25,7 @@ protected:
     {
         WindowTest::SetUp();
         open_and_rectify();
-        ASSERT_EQ(window->mode, QStringLiteral("select"));
+        ASSERT_EQ(window->tool_kind(), ToolKind::Select);
     }
 
     void click(int x, int y) { click_image(window->rectified_viewport, x, y); }
@@ -42,7 +43,7 @@ protected:
         return add(std::make_shared<LineElement>(std::string(), std::string(), x1, y1, x2, y2), layer);
     }
 
-    const std::optional<std::string>& selected() const { return window->_selected_element_id; }
+    const std::optional<std::string>& selected() const { return window->tools().select().selected_id(); }
 
     void click_layer_cell(int row, int column)
     {
@@ -131,9 +132,10 @@ TEST_F(WindowSelection, HandleOfTheSelectedElementWinsOverAnElementOnTop)
     press_image(window->rectified_viewport, 200, 200);
     const int handle = rect->hit_test_handle(200, 200, 1.0);
     ASSERT_GE(handle, 0);
-    ASSERT_TRUE(window->_dragging_handle.has_value());
-    EXPECT_EQ(window->_dragging_handle->first, rect->id);
-    EXPECT_EQ(window->_dragging_handle->second, handle);
+    const auto dragged = window->tools().select().dragged_handle();
+    ASSERT_TRUE(dragged.has_value());
+    EXPECT_EQ(dragged->first, rect->id);
+    EXPECT_EQ(dragged->second, handle);
     EXPECT_EQ(selected(), rect->id);
     EXPECT_EQ(status(), QStringLiteral("Handle %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
     release_image(window->rectified_viewport, 200, 200);
@@ -167,7 +169,7 @@ TEST_F(WindowSelection, HandleDragStoresDoublesAndEndsOnTheBorder)
     release_image(window->rectified_viewport, 900, -20);  // outside the 799 × 598 image
     EXPECT_EQ(values({line->x2, line->y2}), values({798, 0}));
     EXPECT_FALSE(line->y2.is_integer());
-    EXPECT_FALSE(window->_dragging_handle.has_value());
+    EXPECT_FALSE(window->tools().select().dragged_handle().has_value());
     EXPECT_EQ(status(), QStringLiteral("Handle gesetzt."));
     EXPECT_EQ(values({line->x1, line->y1}), values({10, 10}));
 }
@@ -254,9 +256,9 @@ TEST_F(WindowSelection, RightClickEntersSelectModeWithoutSelecting)
     click(300, 200);
     QTest::mouseClick(window->rectified_viewport, Qt::RightButton, Qt::NoModifier,
                       widget_pos(window->rectified_viewport, 50, 10));
-    EXPECT_EQ(window->mode, QStringLiteral("select"));
+    EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_TRUE(window->act_select->isChecked());
-    EXPECT_TRUE(window->_temp_points.empty());
+    EXPECT_TRUE(window->tool().pending_points().empty());
     EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value());
     EXPECT_FALSE(selected().has_value());
     EXPECT_EQ(window->project->drawing.elements.size(), 1u);

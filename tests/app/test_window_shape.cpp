@@ -92,9 +92,9 @@ TEST_F(WindowShape, KnownSizeGivesTheExactRatioAndCalibratesFromTheRectanglesEdg
 
     // The clicked rectangle measures exactly its known size, across its diagonal too.
     const PointList mapped = transform_points(kWorkedExample, *p.transform_matrix);
-    EXPECT_NEAR(window->_calc_distance_m(mapped[0], mapped[1]), 4.5, 1e-9);
-    EXPECT_NEAR(window->_calc_distance_m(mapped[0], mapped[3]), 3.0, 1e-9);
-    EXPECT_NEAR(window->_calc_distance_m(mapped[0], mapped[2]), std::hypot(4.5, 3.0), 1e-9);
+    EXPECT_NEAR(window->project->distance_m(mapped[0], mapped[1]), 4.5, 1e-9);
+    EXPECT_NEAR(window->project->distance_m(mapped[0], mapped[3]), 3.0, 1e-9);
+    EXPECT_NEAR(window->project->distance_m(mapped[0], mapped[2]), std::hypot(4.5, 3.0), 1e-9);
 
     // It reopens with the same homography and calibration.
     const cv::Matx33d h = *p.transform_matrix;
@@ -105,7 +105,7 @@ TEST_F(WindowShape, KnownSizeGivesTheExactRatioAndCalibratesFromTheRectanglesEdg
     ASSERT_TRUE(back.known_size_m && back.transform_matrix);
     EXPECT_TRUE(same_matrix(*back.transform_matrix, h));
     EXPECT_EQ(back.calibration_mode, CALIBRATION_ANISOTROPIC);
-    EXPECT_NEAR(window->_calc_distance_m(transform_points(kWorkedExample, h)[0], transform_points(kWorkedExample, h)[1]),
+    EXPECT_NEAR(window->project->distance_m(transform_points(kWorkedExample, h)[0], transform_points(kWorkedExample, h)[1]),
                 4.5, 0.01);
 }
 

@@ -168,3 +168,16 @@ QString WindowTest::status() const
 }
 
 }  // namespace trevanox::testing
+
+namespace trevanox {
+
+std::ostream& operator<<(std::ostream& os, ToolKind kind)
+{
+    static const char* const names[] = {"Idle",    "Corners",   "Crop",   "Calibrate", "CalibrateVertical",
+                                        "AdjustReference", "Measure", "Select", "Line", "Rectangle",
+                                        "Polygon", "Circle",    "Arc",    "Shape",     "AdjustCorners",
+                                        "LensLines"};
+    return os << names[static_cast<int>(kind)];
+}
+
+}  // namespace trevanox

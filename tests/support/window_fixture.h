@@ -18,6 +18,11 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+namespace trevanox {
+// Tools by name in failure messages.
+std::ostream& operator<<(std::ostream& os, ToolKind kind);
+}  // namespace trevanox
+
 namespace trevanox::testing {
 
 // A photograph of w × h pixels with some texture, written as PNG/JPEG by extension.

@@ -1,0 +1,93 @@
+#include "tools/corners_tool.h"
+
+#include "core/lens/lens_profiles.h"
+#include "core/project/project.h"
+#include "document.h"
+#include "dialog_host.h"
+#include "shape_text.h"
+#include "tools/annotation_style.h"
+#include "tools/tool_host.h"
+
+namespace trevanox {
+
+void CornersTool::press(View view, int x, int y)
+{
+    if (view != View::Source)
+        return Tool::press(view, x, y);
+    points_.push_back(Point{x, y});
+    const int n = static_cast<int>(points_.size());
+    host_.show_status(QStringLiteral("Referenzpunkt %1/4 (%2): (%3, %4)")
+                          .arg(n)
+                          .arg(annotation::CORNER_LABELS[std::min(n, 4) - 1])
+                          .arg(x)
+                          .arg(y));
+    host_.refresh_overlays(View::Source);
+    if (n == 4)
+        rectify();
+}
+
+void CornersTool::move(View view, int x, int y)
+{
+    if (view != View::Source)
+        return Tool::move(view, x, y);
+    host_.show_status(
+        QStringLiteral("Quellbild (%1, %2) – Klicke Referenzpunkt %3/4").arg(x).arg(y).arg(points_.size() + 1));
+}
+
+void CornersTool::escape()
+{
+    if (!points_.empty()) {
+        points_.clear();
+        host_.refresh_overlays(View::Source);
+        host_.show_status(QStringLiteral("Referenzpunkte zurückgesetzt."));
+    } else if (host_.project()) {
+        // Nothing pending: the view stays ready for the corners.
+        host_.show_status(QStringLiteral("Klicke 4 Referenzpunkte (OL → OR → UR → UL)."));
+    }
+}
+
+void CornersTool::add_overlays(View view, ToolOverlays& out) const
+{
+    if (view == View::Source)
+        annotation::add_corner_markers(points_, out.points, out.lines);
+}
+
+void CornersTool::source_frame_changed(const std::function<PointList(const PointList&)>& convert)
+{
+    points_ = convert(points_);
+}
+
+void CornersTool::rectify()
+{
+    Project& project = *host_.project();
+    project.corners = points_;
+    project.known_size_m.reset();  // a new rectangle: its size is not known yet
+    project.aspect_method.clear();
+    if (!project.focal_px)  // a project made before the camera's focal length was read
+        project.focal_px = focal_px_for_photo(project.source_image_path, project.source_image.size());
+    auto result = host_.rectify();
+    if (!result) {
+        host_.dialogs().warning(
+            host_.dialog_parent(), QStringLiteral("Warnung"),
+            host_.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
+        points_.clear();
+        host_.refresh_overlays(View::Source);
+        return;
+    }
+    const QString shape = aspect_status_text(result->geometry.aspect);
+    project.take_rectification(std::move(*result));
+    project.rectified_cropped = cv::Mat();
+    project.crop_rect.reset();
+    project.is_modified = true;
+    const QString message =
+        QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Crop, [K] Kalibrieren, [A] Maße bekannt, [S] Speichern.")
+            .arg(project.rectified_full.cols)
+            .arg(project.rectified_full.rows)
+            .arg(shape);
+    host_.set_tool(ToolKind::Idle, message);
+    host_.document().record_state(QStringLiteral("Entzerren"));  // the views follow
+    // How sure the shape is stays readable after the select mode took over.
+    host_.show_status(message);
+}
+
+}  // namespace trevanox

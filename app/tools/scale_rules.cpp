@@ -1,0 +1,30 @@
+#include "tools/scale_rules.h"
+
+#include <cmath>
+
+#include "core/project/project.h"
+
+namespace trevanox {
+
+std::optional<double> scale_from(double distance_px, double length_m)
+{
+    if (!(distance_px >= 1) || !(length_m > 0))
+        return std::nullopt;
+    const double scale = distance_px / length_m;
+    return std::isfinite(scale) ? std::optional<double>(scale) : std::nullopt;
+}
+
+void recompute_scales(Project& project)
+{
+    if (project.reference_points.size() == 2)
+        if (const auto scale = scale_from(distance(project.reference_points[0], project.reference_points[1]),
+                                          project.reference_length_m))
+            project.pixels_per_meter = *scale;
+    if (project.is_anisotropic() && project.reference_points_v.size() == 2)
+        if (const auto scale = scale_from(distance(project.reference_points_v[0], project.reference_points_v[1]),
+                                          project.reference_length_m_v))
+            project.pixels_per_meter_v = *scale;
+    project.update_measurement_distances();
+}
+
+}  // namespace trevanox

@@ -1,0 +1,19 @@
+#pragma once
+// Scales from reference distances, shared by the calibration, the reference
+// adjustment and the known size.
+
+#include <optional>
+
+namespace trevanox {
+
+class Project;
+
+// The scale from a pixel distance and a stored length, or nothing when either
+// would make it zero, infinite or not a number (a length of 0 read from a file).
+std::optional<double> scale_from(double distance_px, double length_m);
+
+// Both scales again from the reference points and lengths, and the
+// measurements' distances with them.
+void recompute_scales(Project& project);
+
+}  // namespace trevanox

@@ -1,0 +1,57 @@
+#include "tools/work_carrier.h"
+
+#include "core/project/project.h"
+#include "dialog_host.h"
+#include "tools/tool_host.h"
+
+namespace trevanox {
+
+void WorkCarrier::begin(const Project& project)
+{
+    baseline_ = Baseline{project.corners, *project.transform_matrix, CarriedWork::of(project),
+                         work_fingerprint(project)};
+}
+
+bool WorkCarrier::rerectify(ToolHost& host, const PointList& corners_before)
+{
+    Project* project = host.project();
+    if (!project || project->source_image.empty())
+        return false;
+    const auto refuse = [&](const QString& warning) {
+        project->corners = corners_before;
+        host.refresh_overlays(View::Source);
+        host.dialogs().warning(host.dialog_parent(), QStringLiteral("Warnung"), warning);
+        return false;
+    };
+    if (!project->transform_matrix) {
+        host.dialogs().warning(host.dialog_parent(), QStringLiteral("Warnung"),
+                               QStringLiteral("Keine alte Transformationsmatrix vorhanden."));
+        return false;
+    }
+    const cv::Matx33d m_old = *project->transform_matrix;
+    auto result = host.rectify();
+    if (!result)
+        return refuse(
+            host.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.")));
+    bool invertible = false;
+    m_old.inv(cv::DECOMP_LU, &invertible);
+    if (!invertible)
+        return refuse(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
+    if (!baseline_ || work_fingerprint(*project) != baseline_->fingerprint)
+        baseline_ = Baseline{corners_before, m_old, CarriedWork::of(*project), {}};
+    bool base_invertible = false;
+    const cv::Matx33d m_base_inv = baseline_->transform.inv(cv::DECOMP_LU, &base_invertible);
+    if (!base_invertible)
+        return refuse(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
+    const bool back_at_start = same_points(project->corners, baseline_->corners);
+    const cv::Matx33d h = back_at_start ? cv::Matx33d::eye() : cv::Matx33d(result->homography * m_base_inv);
+    carry_work(*project, baseline_->work, h, result->image);
+    baseline_->fingerprint = work_fingerprint(*project);
+
+    project->take_rectification(std::move(*result));
+    project->is_modified = true;
+    // The caller records the change; the views follow it.
+    return true;
+}
+
+}  // namespace trevanox
