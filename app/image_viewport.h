@@ -196,6 +196,10 @@ public:
                           std::map<std::string, Layer> layers, std::optional<std::string> selected_id);
     void set_rubber_band(std::optional<RubberBand> rubber_band);
     void set_highlight_points(bool on);
+    // Where the points' labels are drawn, in widget pixels and the points'
+    // order (an empty box for a point without a label): beside each point,
+    // clear of the labels placed before it.
+    std::vector<QRectF> point_label_boxes() const;
 
     // The loupe is offered while the window's mode places points in this view;
     // it is shown while the pointer is over the widget (and no pan runs).
@@ -300,6 +304,8 @@ private:
     void _draw_rubber_band(QPainter& painter);
     void _paint_rects(QPainter& painter);
     void _paint_lines(QPainter& painter);
+    QPointF _label_position(QPointF p, const QString& label, const QFont& font, std::vector<QRectF>& placed) const;
+    QFont _point_label_font() const;
     void _paint_points(QPainter& painter);
     void _paint_crosshair(QPainter& painter);
     void _paint_loupe(QPainter& painter);

@@ -217,9 +217,65 @@ void ImageViewport::_paint_lines(QPainter& painter)
     }
 }
 
+QPointF ImageViewport::_label_position(QPointF p, const QString& label, const QFont& font,
+                                       std::vector<QRectF>& placed) const
+{
+    // Right of the point, else left of it, above or below: the first place
+    // inside the view that no earlier label covers, so the labels of points
+    // close together (R2 beside RV1 and RV2) stay readable.
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(label);
+    const double h = metrics.ascent() + metrics.descent();
+    const double dx = _highlight_points ? 26.0 : 12.0;
+    const double up = -6.0;
+    const double down = metrics.ascent() + 6.0;
+    const QPointF candidates[] = {
+        {p.x() + dx, p.y() + up},          {p.x() - dx - w, p.y() + up},    {p.x() + dx, p.y() + down},
+        {p.x() - dx - w, p.y() + down},    {p.x() - w / 2.0, p.y() - dx},   {p.x() - w / 2.0, p.y() + dx + metrics.ascent()},
+        {p.x() + dx, p.y() + up - h},      {p.x() + dx, p.y() + down + h},  {p.x() - dx - w, p.y() + up - h},
+        {p.x() - dx - w, p.y() + down + h},
+    };
+    const auto box = [&](QPointF at) { return QRectF(at.x() - 1.0, at.y() - metrics.ascent() - 1.0, w + 2.0, h + 2.0); };
+    const QRectF view = rect();
+    for (const QPointF& at : candidates) {
+        const QRectF r = box(at);
+        if (!view.contains(r))
+            continue;
+        if (std::none_of(placed.begin(), placed.end(), [&](const QRectF& other) { return other.intersects(r); })) {
+            placed.push_back(r);
+            return at;
+        }
+    }
+    const QPointF at = keep_inside(candidates[p.x() + dx + w > width() - 2.0 ? 1 : 0], label, font, view);
+    placed.push_back(box(at));
+    return at;
+}
+
+QFont ImageViewport::_point_label_font() const
+{
+    return QFont(_default_font_family, 10, QFont::Bold);
+}
+
+std::vector<QRectF> ImageViewport::point_label_boxes() const
+{
+    const QFont font = _point_label_font();
+    std::vector<QRectF> placed;
+    std::vector<QRectF> boxes;
+    for (const OverlayPoint& point : _points) {
+        if (point.label.isEmpty()) {
+            boxes.emplace_back();
+            continue;
+        }
+        _label_position(img_to_widget(point.x, point.y), point.label, font, placed);
+        boxes.push_back(placed.back());
+    }
+    return boxes;
+}
+
 void ImageViewport::_paint_points(QPainter& painter)
 {
-    const QFont label_font(_default_font_family, 10, QFont::Bold);
+    const QFont label_font = _point_label_font();
+    std::vector<QRectF> placed;
     for (const OverlayPoint& point : _points) {
         const QPointF p = img_to_widget(point.x, point.y);
         if (_highlight_points) {
@@ -236,14 +292,8 @@ void ImageViewport::_paint_points(QPainter& painter)
             painter.drawEllipse(p, 7.0, 7.0);
         }
         if (!point.label.isEmpty()) {
-            // Right of the point, or left of it where the view ends.
-            const double dx = _highlight_points ? 26.0 : 12.0;
-            QPointF at(p.x() + dx, p.y() - 6.0);
-            const double w = QFontMetricsF(label_font).horizontalAdvance(point.label);
-            if (at.x() + w > width() - 2.0)
-                at.setX(p.x() - dx - w);
-            draw_outlined_text(painter, keep_inside(at, point.label, label_font, rect()), point.label, label_font,
-                               point.color);
+            const QPointF at = _label_position(p, point.label, label_font, placed);
+            draw_outlined_text(painter, at, point.label, label_font, point.color);
         }
     }
     painter.setBrush(Qt::NoBrush);

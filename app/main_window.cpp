@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -37,8 +39,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
       tool_(&tools_.get(ToolKind::Idle))
 {
     setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
-    setMinimumSize(1000, 600);
-    resize(1400, 800);
+    _fit_to_screen();
     _setup_history();
     _setup_ui();
     _setup_menu();
@@ -58,6 +59,21 @@ MainWindow::~MainWindow()
     // whatever they still report on their way out finds the project in place.
     document->setParent(nullptr);
     document->setParent(this);
+}
+
+void MainWindow::_fit_to_screen()
+{
+    // Without a window manager a window keeps the size it asks for, even one
+    // larger than the screen: the first size comes from what the screen offers.
+    QSize wanted(1400, 800);
+    QSize least(1000, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableGeometry().size();
+        wanted = wanted.boundedTo(available);
+        least = least.boundedTo(available);
+    }
+    setMinimumSize(least);
+    resize(wanted);
 }
 
 void MainWindow::set_dialog_host(std::unique_ptr<DialogHost> dialogs)
@@ -98,6 +114,16 @@ void MainWindow::_setup_ui()
     right_panel->addWidget(properties_scroll);
     right_panel->addWidget(layers_panel);
     right_panel->addWidget(measurements_panel);
+    // The panels share the height as the user last divided it; at first the
+    // properties get the most, as they have the most rows.
+    const QByteArray divided = settings.value(QStringLiteral("side_panels")).toByteArray();
+    if (divided.isEmpty() || !right_panel->restoreState(divided)) {
+        right_panel->setStretchFactor(0, 5);
+        right_panel->setStretchFactor(1, 3);
+        right_panel->setStretchFactor(2, 3);
+    }
+    connect(right_panel, &QSplitter::splitterMoved, this,
+            [this] { settings.setValue(QStringLiteral("side_panels"), right_panel->saveState()); });
 
     main_splitter->addWidget(viewport_splitter);
     main_splitter->addWidget(right_panel);

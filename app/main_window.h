@@ -204,6 +204,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void _fit_to_screen();
     void _setup_ui();
     void _setup_history();
     void _setup_menu();

@@ -27,9 +27,13 @@ void MainWindow::_update_undo_actions()
     if (!act_undo || !act_redo)
         return;
     const QUndoStack* stack = document->stack();
-    // Undo stays usable without a change to take back: it also takes back clicks.
-    act_undo->setText(stack->canUndo() ? QStringLiteral("&Rückgängig: %1").arg(stack->undoText())
-                                       : QStringLiteral("&Rückgängig"));
+    // Undo stays usable without a change to take back: it also takes back
+    // clicks, and while there are any it says so.
+    if (tool_->has_pending_input())
+        act_undo->setText(QStringLiteral("&Rückgängig: Punkt entfernen"));
+    else
+        act_undo->setText(stack->canUndo() ? QStringLiteral("&Rückgängig: %1").arg(stack->undoText())
+                                           : QStringLiteral("&Rückgängig"));
     act_redo->setText(stack->canRedo() ? QStringLiteral("&Wiederholen: %1").arg(stack->redoText())
                                        : QStringLiteral("&Wiederholen"));
     act_redo->setEnabled(stack->canRedo());
@@ -39,6 +43,7 @@ void MainWindow::_undo()
 {
     if (tool_->has_pending_input()) {
         tool_->undo_pending_input();
+        _update_undo_actions();
         return;
     }
     if (!project || !document->stack()->canUndo() || tool_->dragging())

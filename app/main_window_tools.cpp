@@ -200,6 +200,7 @@ void MainWindow::_update_tool_actions()
         act_draw_polygon->setText(QStringLiteral("Schließen (%1)").arg(clicks));
     else
         act_draw_polygon->setText(QStringLiteral("Polygon"));
+    _update_undo_actions();
 }
 
 void MainWindow::_drop_interrupted_state()
@@ -216,11 +217,13 @@ void MainWindow::_drop_interrupted_state()
 void MainWindow::escape()
 {
     tool_->escape();
+    _update_undo_actions();
 }
 
 void MainWindow::confirm()
 {
     tool_->confirm();
+    _update_undo_actions();
 }
 
 void MainWindow::_route(View view, void (Tool::*handler)(View, int, int), int x, int y)
@@ -228,6 +231,7 @@ void MainWindow::_route(View view, void (Tool::*handler)(View, int, int), int x,
     if (!project)
         return;
     (tool_->*handler)(view, x, y);
+    _update_undo_actions();
 }
 
 QString MainWindow::_coordinate_status(int x, int y) const

@@ -90,7 +90,7 @@ void PropertiesPanel::update_from_project(const Project* project)
 
     _source_label->setText(p.source_image.empty() ? NO_VALUE : image_size(p.source_image));
     if (p.has_active_image())
-        _rectified_label->setText(image_size(p.active_image()) + (p.is_cropped() ? " (Crop)" : ""));
+        _rectified_label->setText(image_size(p.active_image()) + (p.is_cropped() ? " (zugeschnitten)" : ""));
     else
         _rectified_label->setText(NO_VALUE);
     _aspect_label->setText(p.aspect_estimate && p.has_active_image() ? aspect_panel_text(*p.aspect_estimate)

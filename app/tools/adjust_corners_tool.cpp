@@ -94,7 +94,7 @@ void AdjustCornersTool::move(View view, int x, int y)
 {
     Project* project = host_.project();
     if (view != View::Source || !project)
-        return;
+        return Tool::move(view, x, y);
     if (dragged_) {
         project->corners[*dragged_] = Point{x, y};
         host_.refresh_overlays(View::Source);

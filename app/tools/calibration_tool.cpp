@@ -1,5 +1,7 @@
 #include "tools/calibration_tool.h"
 
+#include <cmath>
+
 #include "core/format.h"
 #include "core/project/project.h"
 #include "dialog_host.h"
@@ -54,17 +56,22 @@ void CalibrationTool::start()
     }
 
     project->reference_length_m_v = dialog.value_v();
-    const auto reused_scale =
-        project->reference_points.size() == 2 && project->pixels_per_meter > 0
-            ? scale_from(distance(project->reference_points[0], project->reference_points[1]),
-                         project->reference_length_m)
-            : std::nullopt;
+    reclicking_horizontal_ = false;
+    // The reference of an earlier calibration serves as the horizontal one
+    // only when it lies within 30° of horizontal: a vertical one would give
+    // both scales from vertical distances.
+    const PointList& earlier = project->reference_points;
+    const bool near_horizontal = earlier.size() == 2 && axis_angle_deg(earlier[0], earlier[1], false) <= 30.0;
+    const auto reused_scale = near_horizontal && project->pixels_per_meter > 0
+                                  ? scale_from(distance(earlier[0], earlier[1]), project->reference_length_m)
+                                  : std::nullopt;
     if (reused_scale) {
         project->pixels_per_meter = *reused_scale;
         measurements_follow_scale();
         reused_horizontal_ = true;
         host_.set_tool(ToolKind::CalibrateVertical,
-                       QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
+                       QStringLiteral("Bisherige Referenz wird als horizontale übernommen – Escape: neu klicken. "
+                                      "KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
                            .arg(num_text(dialog.value_v(), 2)));
     } else {
         reused_horizontal_ = false;
@@ -90,6 +97,8 @@ void CalibrationTool::press(View view, int x, int y)
         host_.refresh_overlays(View::Rectified);
         return;
     }
+    if (project.is_anisotropic() && !direction_accepted())
+        return;
     if (vertical_) {
         if (!take_reference_points(project.reference_points_v, project.pixels_per_meter_v,
                                    project.reference_length_m_v))
@@ -102,6 +111,7 @@ void CalibrationTool::press(View view, int x, int y)
     }
     if (!take_reference_points(project.reference_points, project.pixels_per_meter, project.reference_length_m))
         return;
+    reclicking_horizontal_ = false;
     if (project.is_anisotropic()) {
         host_.set_tool(ToolKind::CalibrateVertical,
                        QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
@@ -139,17 +149,30 @@ bool CalibrationTool::take_reference_points(PointList& target, double& scale, do
 
 void CalibrationTool::escape()
 {
-    if (!vertical_) {
+    Project& project = *host_.project();
+    if (vertical_ && reused_horizontal_) {
+        // The reused reference is not the one wanted: the horizontal one is clicked anew.
+        reused_horizontal_ = false;
+        reclicking_horizontal_ = true;
+        host_.set_tool(ToolKind::Calibrate,
+                       QStringLiteral("KALIBRIEREN: Klicke 2 Endpunkte der horizontalen Referenzstrecke (%1 m). "
+                                      "Escape: Kalibrierung abbrechen.")
+                           .arg(num_text(project.reference_length_m, 2)));
+        return;
+    }
+    if (!vertical_ && !reclicking_horizontal_) {
         host_.set_tool(ToolKind::Idle, QStringLiteral("Abgebrochen."));
         return;
     }
-    Project& project = *host_.project();
     project.reference_points_v.clear();
     project.pixels_per_meter_v = 0.0;
     project.calibration_mode = CALIBRATION_ISOTROPIC;
-    if (reused_horizontal_) {
+    if (reclicking_horizontal_) {
+        // The earlier (isotropic) calibration was never replaced.
+        reclicking_horizontal_ = false;
+        recompute_scales(project);
         host_.set_tool(ToolKind::Idle,
-                       QStringLiteral("Vertikale Kalibrierung abgebrochen. Horizontale Kalibrierung bleibt erhalten."));
+                       QStringLiteral("Anisotrope Kalibrierung abgebrochen. Die bisherige Kalibrierung bleibt erhalten."));
     } else {
         project.reference_points.clear();
         project.pixels_per_meter = 0.0;
@@ -157,6 +180,34 @@ void CalibrationTool::escape()
     }
     measurements_follow_scale();
     host_.document().record_state(QStringLiteral("Kalibrierung abbrechen"));
+}
+
+bool CalibrationTool::direction_accepted()
+{
+    // Angles from the axis the step asks for: a horizontal reference steeper
+    // than 45°, or a vertical one flatter, is most likely the other one.
+    const double off_axis = axis_angle_deg(points_[0], points_[1], vertical_);
+    if (off_axis <= 45.0)
+        return true;
+    const QString text =
+        vertical_ ? QStringLiteral("Die vertikale Referenzstrecke ist flacher als 45° (%1° von der Senkrechten).\n\n"
+                                   "Trotzdem als vertikale Referenz übernehmen? Nein: neu klicken.")
+                  : QStringLiteral("Die horizontale Referenzstrecke ist steiler als 45° (%1° von der Waagerechten).\n\n"
+                                   "Trotzdem als horizontale Referenz übernehmen? Nein: neu klicken.");
+    const auto answer = host_.dialogs().show_box(BoxKind::Question, host_.dialog_parent(),
+                                                 QStringLiteral("Referenzrichtung prüfen"),
+                                                 text.arg(num_text(off_axis, 0)), QMessageBox::Yes | QMessageBox::No,
+                                                 QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        return true;
+    points_.clear();
+    host_.refresh_overlays(View::Rectified);
+    host_.show_status((vertical_ ? QStringLiteral("Klicke die vertikale Referenzstrecke neu (%1 m).")
+                                 : QStringLiteral("Klicke die horizontale Referenzstrecke neu (%1 m)."))
+                          .arg(num_text(vertical_ ? host_.project()->reference_length_m_v
+                                                  : host_.project()->reference_length_m,
+                                        2)));
+    return false;
 }
 
 void CalibrationTool::add_overlays(View view, ToolOverlays& out) const

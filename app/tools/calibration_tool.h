@@ -27,11 +27,17 @@ public:
 
 private:
     bool take_reference_points(PointList& target, double& scale, double length_m);
+    // The two clicked points lie along the step's axis (within 45°), or the
+    // user takes them anyway; otherwise they are dropped for new clicks.
+    bool direction_accepted();
     void measurements_follow_scale();
 
     bool vertical_ = false;
     // The horizontal step kept the reference of an earlier calibration.
     bool reused_horizontal_ = false;
+    // The horizontal reference is clicked anew in place of the reused one;
+    // until it is, the earlier calibration stays.
+    bool reclicking_horizontal_ = false;
 };
 
 }  // namespace trevanox

@@ -46,6 +46,15 @@ void CornersTool::escape()
     }
 }
 
+void CornersTool::undo_pending_input()
+{
+    Tool::undo_pending_input();
+    const int next = static_cast<int>(points_.size()) + 1;
+    host_.show_status(QStringLiteral("Punkt entfernt. Klicke Referenzpunkt %1/4 (%2).")
+                          .arg(next)
+                          .arg(annotation::CORNER_LABELS[next - 1]));
+}
+
 void CornersTool::add_overlays(View view, ToolOverlays& out) const
 {
     if (view == View::Source)
@@ -80,7 +89,7 @@ void CornersTool::rectify()
     project.crop_rect.reset();
     project.is_modified = true;
     const QString message =
-        QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Crop, [K] Kalibrieren, [A] Maße bekannt, [S] Speichern.")
+        QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Zuschneiden, [K] Kalibrieren, [A] Maße bekannt, Ctrl+S Speichern.")
             .arg(project.rectified_full.cols)
             .arg(project.rectified_full.rows)
             .arg(shape);

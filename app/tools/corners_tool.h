@@ -16,6 +16,7 @@ public:
     void press(View view, int x, int y) override;
     void move(View view, int x, int y) override;
     void escape() override;
+    void undo_pending_input() override;
     void add_overlays(View view, ToolOverlays& out) const override;
     bool draws_corners() const override { return true; }
     void source_frame_changed(const std::function<PointList(const PointList&)>& convert) override;

@@ -57,7 +57,7 @@ void CropTool::start()
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     host_.viewport(View::Rectified).set_image(project->rectified_full);
-    host_.set_tool(ToolKind::Crop, QStringLiteral("CROP: Klicke oben-links, dann unten-rechts."));
+    host_.set_tool(ToolKind::Crop, QStringLiteral("ZUSCHNEIDEN: Klicke oben-links, dann unten-rechts."));
     // The panels still name the set-aside cut.
     host_.update_ui();
 }
@@ -96,10 +96,10 @@ void CropTool::press(View view, int x, int y)
     else
         points_[1] = Point{x, y};
     if (points_.size() == 1)
-        host_.show_status(QStringLiteral("Crop oben-links: (%1, %2). Klicke unten-rechts.").arg(x).arg(y));
+        host_.show_status(QStringLiteral("Zuschneiden oben-links: (%1, %2). Klicke unten-rechts.").arg(x).arg(y));
     else
         host_.show_status(
-            QStringLiteral("Crop unten-rechts: (%1, %2). Enter zum Anwenden, Esc zum Abbrechen.").arg(x).arg(y));
+            QStringLiteral("Zuschneiden unten-rechts: (%1, %2). Enter zum Anwenden, Esc zum Abbrechen.").arg(x).arg(y));
     host_.refresh_overlays(View::Rectified);
 }
 
@@ -125,7 +125,7 @@ void CropTool::apply()
                                    [&] { return crop_image(full, x1, y1, x2, y2); });
     if (!cut) {
         host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                QStringLiteral("Crop-Bereich zu klein."));
+                                QStringLiteral("Zuschnitt zu klein."));
         return;
     }
     project->rectified_cropped = std::move(*cut);

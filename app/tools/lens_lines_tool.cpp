@@ -69,6 +69,7 @@ void LensLinesTool::undo_pending_input()
     if (!points_.empty())
         points_.pop_back();
     host_.refresh_overlays(View::Source);
+    host_.show_status(QStringLiteral("Punkt entfernt."));
 }
 
 void LensLinesTool::confirm()

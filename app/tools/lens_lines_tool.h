@@ -19,7 +19,6 @@ public:
     void start() override;
     void deactivate(LeaveReason reason) override;
     void press(View view, int x, int y) override;
-    void move(View, int, int) override {}
     void confirm() override;
     void escape() override;
     bool has_pending_input() const override { return !points_.empty() || !lines_.empty(); }

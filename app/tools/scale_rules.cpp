@@ -14,6 +14,14 @@ std::optional<double> scale_from(double distance_px, double length_m)
     return std::isfinite(scale) ? std::optional<double>(scale) : std::nullopt;
 }
 
+double axis_angle_deg(const Point& a, const Point& b, bool from_vertical)
+{
+    const double dx = std::abs(double(b.x) - double(a.x));
+    const double dy = std::abs(double(b.y) - double(a.y));
+    const double from_horizontal = std::atan2(dy, dx) * 180.0 / M_PI;
+    return from_vertical ? 90.0 - from_horizontal : from_horizontal;
+}
+
 void recompute_scales(Project& project)
 {
     if (project.reference_points.size() == 2)

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "core/number.h"
+
 namespace trevanox {
 
 class Project;
@@ -11,6 +13,10 @@ class Project;
 // The scale from a pixel distance and a stored length, or nothing when either
 // would make it zero, infinite or not a number (a length of 0 read from a file).
 std::optional<double> scale_from(double distance_px, double length_m);
+
+// The angle in degrees (0 to 90) between the line a–b and the horizontal,
+// or the vertical when `from_vertical`.
+double axis_angle_deg(const Point& a, const Point& b, bool from_vertical);
 
 // Both scales again from the reference points and lengths, and the
 // measurements' distances with them.

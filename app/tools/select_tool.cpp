@@ -51,13 +51,13 @@ void SelectTool::press(View view, int x, int y)
         const int handle = selected->hit_test_handle(x, y, tolerance);
         if (handle >= 0) {
             drag_ = HandleDrag{selected->id, handle, selected->clone()};
-            host_.show_status(QStringLiteral("Handle %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
+            host_.show_status(QStringLiteral("Anfasser %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
             return;
         }
     }
     if (const ElementPtr hit = project->drawing.hit_test(x, y, tolerance)) {
         selected_ = hit->id;
-        host_.show_status(QStringLiteral("Selektiert: %1. Handles ziehen, Delete löschen, Pfeiltasten verschieben.")
+        host_.show_status(QStringLiteral("Ausgewählt: %1. Anfasser ziehen, Entf löschen, Pfeiltasten verschieben.")
                               .arg(element_type_text(hit->element_type())));
     } else {
         selected_.reset();
@@ -83,7 +83,7 @@ void SelectTool::move(View view, int x, int y)
             host_.refresh_drawing();
         }
     }
-    host_.show_status(QStringLiteral("Handle ziehen → (%1, %2)").arg(x).arg(y));
+    host_.show_status(QStringLiteral("Anfasser ziehen → (%1, %2)").arg(x).arg(y));
 }
 
 void SelectTool::release(View view, int x, int y)
@@ -96,7 +96,7 @@ void SelectTool::release(View view, int x, int y)
         project->is_modified = true;
     }
     end_handle_drag();
-    host_.show_status(QStringLiteral("Handle gesetzt."));
+    host_.show_status(QStringLiteral("Anfasser gesetzt."));
 }
 
 void SelectTool::end_handle_drag()
@@ -105,7 +105,7 @@ void SelectTool::end_handle_drag()
     // where it was last put, and that change is one step to undo.
     if (drag_ && drag_->before && host_.project())
         if (const ElementPtr element = host_.project()->drawing.get_element(drag_->element_id))
-            host_.document().record_element_edit(QStringLiteral("Handle ziehen"), *drag_->before, *element);
+            host_.document().record_element_edit(QStringLiteral("Anfasser ziehen"), *drag_->before, *element);
     drag_.reset();
 }
 

@@ -54,6 +54,7 @@ void Tool::undo_pending_input()
         return;
     points_.pop_back();
     host_.refresh_overlays(views().source ? View::Source : View::Rectified);
+    host_.show_status(QStringLiteral("Punkt entfernt."));
     host_.tool_input_changed();
 }
 

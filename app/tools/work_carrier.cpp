@@ -43,7 +43,11 @@ bool WorkCarrier::rerectify(ToolHost& host, const PointList& corners_before)
     const cv::Matx33d m_base_inv = baseline_->transform.inv(cv::DECOMP_LU, &base_invertible);
     if (!base_invertible)
         return refuse(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
-    const bool back_at_start = same_points(project->corners, baseline_->corners);
+    // Back at the start (the same corners and the same shape: a known size
+    // changes the shape without moving a corner), the work is the one from
+    // the start exactly, without the rounding of a round trip.
+    const bool back_at_start = same_points(project->corners, baseline_->corners) &&
+                               result->homography == baseline_->transform;
     const cv::Matx33d h = back_at_start ? cv::Matx33d::eye() : cv::Matx33d(result->homography * m_base_inv);
     carry_work(*project, baseline_->work, h, result->image);
     baseline_->fingerprint = work_fingerprint(*project);

@@ -799,3 +799,31 @@ TEST_F(Viewport, GridAndZoomStripPaintOverTheImage)
     EXPECT_LT(qRed(margin), 130);
     EXPECT_GT(qRed(margin), 60);
 }
+
+namespace {
+
+TEST_F(Viewport, LabelsOfPointsCloseTogetherDoNotOverlap)
+{
+    view.set_image(bgr(500, 400));
+    const QColor c(255, 165, 0);
+    // A reference end and the two ends of a short vertical reference, a few pixels apart,
+    // one point without a label, and a clump at the view's right edge.
+    view.set_points({{300, 100, c, QStringLiteral("R2")},
+                     {301, 102, c, QStringLiteral("RV1")},
+                     {302, 105, c, QStringLiteral("RV2")},
+                     {200, 200, c, {}},
+                     {499, 10, c, QStringLiteral("M1")},
+                     {499, 12, c, QStringLiteral("M2")}});
+    const std::vector<QRectF> boxes = view.point_label_boxes();
+    ASSERT_EQ(boxes.size(), 6u);
+    EXPECT_TRUE(boxes[3].isEmpty());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].isEmpty())
+            continue;
+        EXPECT_TRUE(QRectF(view.rect()).contains(boxes[i])) << i;
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+    }
+}
+
+}  // namespace

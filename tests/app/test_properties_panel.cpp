@@ -93,7 +93,7 @@ TEST(PropertiesPanel, CroppedIsotropicProject)
     project.reference_length_m = 2.5;
     panel.update_from_project(&project);
     // 800 / 123.456 = 6.4800, 600 / 123.456 = 4.8600
-    expect_texts(panel, {"1200 × 900 px", "800 × 600 px (Crop)", "123.5", "2.50 m", "6.48 × 4.86 m"});
+    expect_texts(panel, {"1200 × 900 px", "800 × 600 px (zugeschnitten)", "123.5", "2.50 m", "6.48 × 4.86 m"});
 }
 
 TEST(PropertiesPanel, AnisotropicProjectUsesTheVerticalScale)

@@ -103,22 +103,82 @@ TEST_F(WindowCalibration, AnisotropicTwoStepsAndTheDistanceRule)
     EXPECT_DOUBLE_EQ(window->project->distance_m(Point{0, 0}, Point{300, 400}), 2.0);
 }
 
-TEST_F(WindowCalibration, ReusedHorizontalCalibrationAsksOnlyForVertical)
+TEST_F(WindowCalibration, AHorizontalEarlierReferenceIsReusedAndEscapeClicksItAnew)
 {
-    calibrate(2.0, 100, 100, 600, 100);
+    calibrate(2.0, 100, 100, 600, 110);  // within 30° of horizontal
     accept_reference(4.0, 1.5, "anisotropic");
     window->act_calibrate->trigger();
     EXPECT_EQ(window->tool_kind(), ToolKind::CalibrateVertical);
-    EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 125.0);
-    EXPECT_EQ(status(), QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (1.50 m)."));
+    EXPECT_NEAR(window->project->pixels_per_meter, std::hypot(500.0, 10.0) / 4.0, 1e-9);
+    EXPECT_EQ(status(), QStringLiteral("Bisherige Referenz wird als horizontale übernommen – Escape: neu klicken. "
+                                       "KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (1.50 m)."));
 
-    // Escape keeps the horizontal calibration and says so; the tool pressed before comes back.
+    // Escape asks for the horizontal reference anew; escaping that too keeps
+    // the earlier calibration, and the tool pressed before comes back.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->tool_kind(), ToolKind::Calibrate);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("KALIBRIEREN: Klicke 2 Endpunkte der horizontalen Referenzstrecke (4.00 m).")));
     key(Qt::Key_Escape);
     EXPECT_EQ(window->tool_kind(), ToolKind::Select);
     EXPECT_EQ(window->project->calibration_mode, "isotropic");
-    EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 125.0);
-    EXPECT_EQ(status(),
-              QStringLiteral("Vertikale Kalibrierung abgebrochen. Horizontale Kalibrierung bleibt erhalten."));
+    EXPECT_EQ(window->project->reference_points.size(), 2u);
+    EXPECT_EQ(status(), QStringLiteral("Anisotrope Kalibrierung abgebrochen. Die bisherige Kalibrierung bleibt erhalten."));
+
+    // Clicked anew, the horizontal reference replaces the earlier one.
+    accept_reference(4.0, 1.5, "anisotropic");
+    window->act_calibrate->trigger();
+    key(Qt::Key_Escape);
+    click(100, 200);
+    click(300, 200);
+    EXPECT_EQ(window->tool_kind(), ToolKind::CalibrateVertical);
+    EXPECT_DOUBLE_EQ(window->project->pixels_per_meter, 50.0);
+}
+
+TEST_F(WindowCalibration, AVerticalEarlierReferenceIsNotTakenAsTheHorizontalOne)
+{
+    calibrate(2.0, 100, 100, 130, 300);  // steeper than 30°: 101 px/m, vertically
+    accept_reference(4.0, 2.0, "anisotropic");
+    window->act_calibrate->trigger();
+    EXPECT_EQ(window->tool_kind(), ToolKind::Calibrate);
+    EXPECT_EQ(status(), QStringLiteral("KALIBRIEREN: Klicke 2 Endpunkte der horizontalen Referenzstrecke (4.00 m)."));
+    click(100, 100);
+    click(500, 100);
+    click(100, 100);
+    click(100, 300);
+    const Project& p = *window->project;
+    EXPECT_DOUBLE_EQ(p.pixels_per_meter, 100.0);
+    EXPECT_DOUBLE_EQ(p.pixels_per_meter_v, 100.0);
+    EXPECT_EQ(double(p.reference_points[1].x), 500.0);
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(WindowCalibration, AReferenceAcrossItsAxisIsQuestionedAndCanBeClickedAgain)
+{
+    accept_reference(2.0, 1.0, "anisotropic");
+    window->act_calibrate->trigger();
+    dialogs->box_answers.push_back(QMessageBox::No);
+    click(100, 100);
+    click(150, 400);  // a "horizontal" reference 80° steep
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(dialogs->boxes[0].text.startsWith(
+        QStringLiteral("Die horizontale Referenzstrecke ist steiler als 45° (81° von der Waagerechten).")))
+        << dialogs->boxes[0].text.toStdString();
+    EXPECT_EQ(window->tool_kind(), ToolKind::Calibrate);
+    EXPECT_TRUE(window->tool().pending_points().empty());
+    EXPECT_TRUE(window->project->reference_points.empty());
+    EXPECT_EQ(status(), QStringLiteral("Klicke die horizontale Referenzstrecke neu (2.00 m)."));
+
+    click(100, 100);
+    click(600, 100);
+    EXPECT_EQ(window->tool_kind(), ToolKind::CalibrateVertical);
+    // A flat "vertical" one, taken anyway.
+    dialogs->box_answers.push_back(QMessageBox::Yes);
+    click(100, 100);
+    click(400, 150);
+    ASSERT_EQ(dialogs->boxes.size(), 2u);
+    EXPECT_TRUE(dialogs->boxes[1].text.startsWith(QStringLiteral("Die vertikale Referenzstrecke ist flacher als 45°")));
+    EXPECT_NEAR(window->project->pixels_per_meter_v, std::hypot(300.0, 50.0), 1e-9);
+    EXPECT_TRUE(window->project->is_calibrated());
 }
 
 TEST_F(WindowCalibration, EscapeInVerticalStepOfAFreshCalibrationRemovesBoth)

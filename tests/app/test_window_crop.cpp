@@ -99,12 +99,12 @@ TEST_F(WindowCrop, CornersInAnyOrderCutTheSortedRectangle)
     window->project->is_modified = false;
     window->act_crop->trigger();
     EXPECT_EQ(window->tool_kind(), ToolKind::Crop);
-    EXPECT_EQ(status(), QStringLiteral("CROP: Klicke oben-links, dann unten-rechts."));
+    EXPECT_EQ(status(), QStringLiteral("ZUSCHNEIDEN: Klicke oben-links, dann unten-rechts."));
 
     click(300, 200);
-    EXPECT_EQ(status(), QStringLiteral("Crop oben-links: (300, 200). Klicke unten-rechts."));
+    EXPECT_EQ(status(), QStringLiteral("Zuschneiden oben-links: (300, 200). Klicke unten-rechts."));
     click(100, 50);
-    EXPECT_EQ(status(), QStringLiteral("Crop unten-rechts: (100, 50). Enter zum Anwenden, Esc zum Abbrechen."));
+    EXPECT_EQ(status(), QStringLiteral("Zuschneiden unten-rechts: (100, 50). Enter zum Anwenden, Esc zum Abbrechen."));
     const auto& points = window->rectified_viewport->points();
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[1].label, QStringLiteral("C2"));
@@ -135,7 +135,7 @@ TEST_F(WindowCrop, TooSmallKeepsTheCornersAndALaterClickMovesTheSecond)
     key(Qt::Key_Return);
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].title, QStringLiteral("Warnung"));
-    EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("Crop-Bereich zu klein."));
+    EXPECT_EQ(dialogs->boxes[0].text, QStringLiteral("Zuschnitt zu klein."));
     EXPECT_EQ(window->tool_kind(), ToolKind::Crop);
     EXPECT_EQ(window->tool().pending_points().size(), 2u);
     EXPECT_FALSE(window->project->is_cropped());
@@ -224,7 +224,7 @@ TEST_F(WindowCrop, StartingAsksNothingAndLeavingUnappliedBringsTheEarlierCutBack
     ASSERT_TRUE(p.crop_rect.has_value());
     EXPECT_EQ(std::vector<double>(p.crop_rect->begin(), p.crop_rect->end()), std::vector<double>({100, 50, 500, 400}));
     EXPECT_EQ(shown_size(), QSize(400, 350));
-    EXPECT_EQ(window->properties_panel->rectified_label()->text(), QStringLiteral("400 × 350 px (Crop)"));
+    EXPECT_EQ(window->properties_panel->rectified_label()->text(), QStringLiteral("400 × 350 px (zugeschnitten)"));
     EXPECT_TRUE(same_points(p.reference_points, {{10, 20}, {210, 20}}));
     EXPECT_TRUE(p.reference_points[0].x.is_integer());
     EXPECT_TRUE(same_points(p.measurements[0].points, {{0, 0}, {100, 0}}));

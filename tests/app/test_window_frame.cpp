@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
@@ -194,6 +196,18 @@ TEST_F(WindowFrame, CloseWithSaveButNothingToSaveSaysWhyAndCloses)
 
 // At the smallest window size every drawing tool stays on screen and the
 // properties' rows keep apart; a wide window keeps both toolbars on one row.
+TEST_F(WindowFrame, TheFirstWindowFitsTheScreen)
+{
+    // The offscreen screen is smaller than the window's usual first size.
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_LT(available.width(), 1400);
+    MainWindow fresh(std::make_unique<ScriptedDialogHost>());
+    EXPECT_LE(fresh.width(), available.width());
+    EXPECT_LE(fresh.height(), available.height());
+    EXPECT_LE(fresh.minimumWidth(), available.width());
+    EXPECT_LE(fresh.minimumHeight(), available.height());
+}
+
 TEST_F(WindowFrame, MinimumSizeKeepsToolsAndPropertiesReadable)
 {
     open_and_rectify();

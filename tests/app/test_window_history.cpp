@@ -130,7 +130,7 @@ TEST_F(WindowHistory, EveryChangeUndoesToTheSameFileTextAndRedoesToTheSameResult
              key(Qt::Key_Right);
              key(Qt::Key_Down, Qt::ShiftModifier);
          }},
-        {"Handle ziehen",
+        {"Anfasser ziehen",
          [&] {
              select_at(125, 200);
              drag(window->rectified_viewport, 200, 250, 230, 280);
@@ -291,7 +291,7 @@ TEST_F(WindowHistory, AHandleDragCutShortByAModeChangeIsAStepToo)
     EXPECT_FALSE(window->tools().select().dragged_handle().has_value());
     EXPECT_EQ(double(line->x2), 240.0);  // the element keeps the last move
     EXPECT_EQ(stack().count(), steps + 1);
-    EXPECT_EQ(stack().undoText(), QStringLiteral("Handle ziehen"));
+    EXPECT_EQ(stack().undoText(), QStringLiteral("Anfasser ziehen"));
     release_image(window->rectified_viewport, 300, 300);
     EXPECT_EQ(stack().count(), steps + 1);
 
@@ -368,6 +368,29 @@ TEST_F(WindowHistory, UndoTakesBackClicksOfAnOperationInProgressFirst)
     key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(window->project->has_active_image());
     EXPECT_NE(window->tool_kind(), ToolKind::Corners);
+}
+
+TEST_F(WindowHistory, WhileClicksArePendingUndoNamesThePointAndTheStatusDropsIt)
+{
+    open_and_rectify();
+    key(Qt::Key_D);  // straightening lines: three points of a line
+    for (int x : {100, 300, 500})
+        click_image(window->source_viewport, x, 100);
+    EXPECT_EQ(window->act_undo->text(), QStringLiteral("&Rückgängig: Punkt entfernen"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(status(), QStringLiteral("Punkt entfernt."));
+    EXPECT_EQ(window->tool().pending_points().size(), 2u);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->act_undo->text(), QStringLiteral("&Rückgängig: Entzerren"));
+
+    // Corners: the status names the next corner to click, not the removed one.
+    dialogs->box_answers.push_back(QMessageBox::Yes);
+    window->act_reset->trigger();
+    click_image(window->source_viewport, 100, 100);
+    click_image(window->source_viewport, 500, 100);
+    EXPECT_EQ(window->act_undo->text(), QStringLiteral("&Rückgängig: Punkt entfernen"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(status(), QStringLiteral("Punkt entfernt. Klicke Referenzpunkt 2/4 (2:OR)."));
 }
 
 TEST_F(WindowHistory, ImagesHeldByTheHistoryStayWithinTheLimitOldestFirst)

@@ -49,6 +49,9 @@ TEST_F(WindowModes, EnablingFollowsTheProject)
     EXPECT_TRUE(window->act_select->isChecked());
     // The rectification's own message, with how sure its shape is, stays in view.
     EXPECT_TRUE(status().startsWith(QStringLiteral("Entzerrt: 799×598 px. Seitenverhältnis "))) << status().toStdString();
+    // The hint names the keys that really do it.
+    EXPECT_TRUE(status().endsWith(QStringLiteral("[C] Zuschneiden, [K] Kalibrieren, [A] Maße bekannt, Ctrl+S Speichern.")))
+        << status().toStdString();
 
     calibrate(2.0, 100, 100, 300, 100);
     EXPECT_EQ(enabled(*window), V(7, true));

@@ -84,7 +84,7 @@ TEST_F(WindowSelection, PickToleranceIsEightScreenPixels)
         if (c.hit) {
             EXPECT_EQ(*selected(), line->id);
             EXPECT_EQ(status(), QStringLiteral(
-                                    "Selektiert: Linie. Handles ziehen, Delete löschen, Pfeiltasten verschieben."));
+                                    "Ausgewählt: Linie. Anfasser ziehen, Entf löschen, Pfeiltasten verschieben."));
             EXPECT_EQ(window->rectified_viewport->selected_element_id(), line->id);
         }
     }
@@ -100,7 +100,7 @@ TEST_F(WindowSelection, SelectionNamesTheTypeInGerman)
     for (const auto& [element, name] : cases) {
         click(element->element_type() == "circle" ? 130 : 300, element->element_type() == "circle" ? 100 : 180);
         ASSERT_EQ(selected(), element->id) << name.toStdString();
-        EXPECT_TRUE(status().startsWith(QStringLiteral("Selektiert: %1.").arg(name))) << status().toStdString();
+        EXPECT_TRUE(status().startsWith(QStringLiteral("Ausgewählt: %1.").arg(name))) << status().toStdString();
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(WindowSelection, HandleOfTheSelectedElementWinsOverAnElementOnTop)
     EXPECT_EQ(dragged->first, rect->id);
     EXPECT_EQ(dragged->second, handle);
     EXPECT_EQ(selected(), rect->id);
-    EXPECT_EQ(status(), QStringLiteral("Handle %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
+    EXPECT_EQ(status(), QStringLiteral("Anfasser %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
     release_image(window->rectified_viewport, 200, 200);
 
     // Away from the handles the element on top is picked.
@@ -163,14 +163,14 @@ TEST_F(WindowSelection, HandleDragStoresDoublesAndEndsOnTheBorder)
     EXPECT_EQ(values({line->x2, line->y2}), values({150, 120}));
     EXPECT_FALSE(line->x2.is_integer());
     EXPECT_TRUE(window->project->is_modified);
-    EXPECT_EQ(status(), QStringLiteral("Handle ziehen → (150, 120)"));
+    EXPECT_EQ(status(), QStringLiteral("Anfasser ziehen → (150, 120)"));
     EXPECT_FALSE(window->rectified_viewport->rubber_band().has_value());
 
     release_image(window->rectified_viewport, 900, -20);  // outside the 799 × 598 image
     EXPECT_EQ(values({line->x2, line->y2}), values({798, 0}));
     EXPECT_FALSE(line->y2.is_integer());
     EXPECT_FALSE(window->tools().select().dragged_handle().has_value());
-    EXPECT_EQ(status(), QStringLiteral("Handle gesetzt."));
+    EXPECT_EQ(status(), QStringLiteral("Anfasser gesetzt."));
     EXPECT_EQ(values({line->x1, line->y1}), values({10, 10}));
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/format.h"
 #include "core/geometry/rectification.h"
+#include "core/drawing/elements.h"
 #include "dialogs/known_size_dialog.h"
 #include "panels/properties_panel.h"
 #include "support/window_fixture.h"
@@ -107,6 +108,37 @@ TEST_F(WindowShape, KnownSizeGivesTheExactRatioAndCalibratesFromTheRectanglesEdg
     EXPECT_EQ(back.calibration_mode, CALIBRATION_ANISOTROPIC);
     EXPECT_NEAR(window->project->distance_m(transform_points(kWorkedExample, h)[0], transform_points(kWorkedExample, h)[1]),
                 4.5, 0.01);
+}
+
+TEST_F(WindowShape, AKnownSizeOnARectifiedProjectCarriesTheWorkOntoTheSameFeatures)
+{
+    open_photo(1000, 800);
+    click_corners(*window, kWorkedExample);
+    window->act_draw_line->trigger();
+    click_image(window->rectified_viewport, 100, 80);
+    click_image(window->rectified_viewport, 300, 200);
+    Project& p = *window->project;
+    ASSERT_EQ(p.drawing.elements.size(), 1u);
+    // Where the line's ends lie in the photograph.
+    const cv::Matx33d before = *p.transform_matrix;
+    const PointList in_photo = transform_points({{Num(100), Num(80)}, {Num(300), Num(200)}}, before.inv());
+
+    dialogs->dialog_answers.push_back([](QDialog& dialog) {
+        auto& known = dynamic_cast<KnownSizeDialog&>(dialog);
+        known.width_field()->setText(QStringLiteral("6"));
+        known.height_field()->setText(QStringLiteral("3"));
+        return int(QDialog::Accepted);
+    });
+    window->act_known_size->trigger();
+    ASSERT_EQ(p.aspect_estimate->source, AspectSource::Known);
+    ASSERT_FALSE(same_matrix(*p.transform_matrix, before));
+    const PointList expected = transform_points(in_photo, *p.transform_matrix);
+    const auto* line = dynamic_cast<const LineElement*>(p.drawing.elements[0].get());
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(double(line->x1), double(expected[0].x), 0.01);
+    EXPECT_NEAR(double(line->y1), double(expected[0].y), 0.01);
+    EXPECT_NEAR(double(line->x2), double(expected[1].x), 0.01);
+    EXPECT_NEAR(double(line->y2), double(expected[1].y), 0.01);
 }
 
 TEST_F(WindowShape, KnownSizeDialogRefusesWhatIsNoLength)

@@ -118,6 +118,10 @@ void WindowTest::SetUp()
     auto host = std::make_unique<ScriptedDialogHost>();
     dialogs = host.get();
     window = std::make_unique<MainWindow>(std::move(host));
+    // The window fits itself to the screen, and the offscreen screen is
+    // small; the tests work in the size of a common desktop window.
+    window->setMinimumSize(1000, 600);
+    window->resize(1400, 800);
     window->show();
     QApplication::processEvents();
 }
