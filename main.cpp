@@ -73,26 +73,11 @@ int main(int argc, char** argv)
     window.setAcceptDrops(true);
     window.show();
 
-    if (splash) {
-        if (!trevanox::hold_splash(clock, 3000, window))
-            return 0;  // the window was closed during the splash
-        splash->finish(&window);
-    }
-
-    // Restored work comes first: opening a file would replace it unasked.
-    if (window.offer_recovery())
-        return QApplication::exec();
-
-    if (const auto path = trevanox::command_line_path(QApplication::arguments())) {
-        if (QFileInfo::exists(*path))
-            window.load_file(*path);
-        else if (const auto message = trevanox::undecodable_path_message(*path))
-            window.dialogs().critical(&window, QStringLiteral("Fehler"), *message);
-    }
-
-    // A window closed already (from a box shown while opening the file) would
+    // The named file opens while the splash shows; a window closed already
+    // (during the splash, or from a box shown while opening the file) would
     // leave the event loop waiting for a close that cannot come.
-    if (!window.isVisible())
+    if (!trevanox::run_start(window, splash.get(), clock, 3000,
+                             trevanox::command_line_path(QApplication::arguments())))
         return 0;
     return QApplication::exec();
 }

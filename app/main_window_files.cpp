@@ -215,41 +215,65 @@ bool MainWindow::save_project_as()
 {
     if (!project || _refuse_while_busy())
         return false;
-    ExportDialog dialog(output_path.value_or(QString()), project->model_scale, project->export_dxf, this);
-    dialog.set_browse_function([this](QWidget* parent, const QString& caption, const QString& dir,
-                                      const QString& filter) {
-        return dialogs_->save_file_name(parent, caption, dir, filter);
-    });
-    dialog.set_export_drawing_svg(project->export_drawing_svg);
-    if (dialogs_->exec_dialog(dialog) != QDialog::Accepted)
-        return false;
-    const QString path = with_image_extension(dialog.output_path().trimmed());
-    if (path.isEmpty()) {
-        dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Kein Ausgabepfad angegeben."));
-        return false;
-    }
+    // A failed attempt opens the dialog again with what was typed, so a
+    // mistyped folder costs one correction, not the whole form.
+    ExportEntries entries{output_path.value_or(QString()), project->model_scale, project->export_dxf,
+                          project->export_drawing_svg};
+    for (;;) {
+        ExportDialog dialog(entries, this);
+        dialog.set_browse_function([this](QWidget* parent, const QString& caption, const QString& dir,
+                                          const QString& filter) {
+            return dialogs_->save_file_name(parent, caption, dir, filter);
+        });
+        if (dialogs_->exec_dialog(dialog) != QDialog::Accepted)
+            return false;
+        entries = dialog.entries();
+        const QString path = with_image_extension(entries.output_path.trimmed());
+        if (path.isEmpty()) {
+            dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Kein Ausgabepfad angegeben."));
+            continue;
+        }
+        const QString folder = ExportDialog::missing_folder(path);
+        if (!folder.isEmpty()) {
+            const auto answer = dialogs_->show_box(
+                BoxKind::Question, this, QStringLiteral("Ordner anlegen?"),
+                QStringLiteral("Der Ordner existiert nicht:\n%1\n\nSoll er angelegt werden?")
+                    .arg(QDir::toNativeSeparators(folder)),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            if (answer != QMessageBox::Yes)
+                continue;
+            if (!QDir().mkpath(folder)) {
+                dialogs_->critical(this, QStringLiteral("Fehler"),
+                                   QStringLiteral("Der Ordner konnte nicht angelegt werden:\n%1")
+                                       .arg(QDir::toNativeSeparators(folder)));
+                continue;
+            }
+        }
 
-    // The dialog's choices take effect only with the files written; a failed
-    // save leaves path, scale and switches as they were, so the title and the
-    // close question still tell the truth.
-    const int old_scale = project->model_scale;
-    const bool old_dxf = project->export_dxf;
-    const bool old_drawing_svg = project->export_drawing_svg;
-    project->model_scale = dialog.model_scale();
-    project->export_dxf = dialog.export_dxf();
-    project->export_drawing_svg = dialog.export_drawing_svg();
-    if (!_write_project(path)) {
-        project->model_scale = old_scale;
-        project->export_dxf = old_dxf;
-        project->export_drawing_svg = old_drawing_svg;
+        // The dialog's choices take effect only with the files written; a
+        // failed save leaves path, scale and switches as they were, so the
+        // title and the close question still tell the truth.
+        const int old_scale = project->model_scale;
+        const bool old_dxf = project->export_dxf;
+        const bool old_drawing_svg = project->export_drawing_svg;
+        project->model_scale = entries.model_scale;
+        project->export_dxf = entries.export_dxf;
+        project->export_drawing_svg = entries.export_drawing_svg;
+        if (!_write_project(path)) {
+            project->model_scale = old_scale;
+            project->export_dxf = old_dxf;
+            project->export_drawing_svg = old_drawing_svg;
+            _update_ui();
+            if (!project->has_active_image())
+                return false;  // nothing to save: no entry can change that
+            continue;
+        }
+        output_path = path;
+        _add_recent_file(json_path_for(path));
         _update_ui();
-        return false;
+        _show_status(QStringLiteral("Gespeichert: %1").arg(path));
+        return true;
     }
-    output_path = path;
-    _add_recent_file(json_path_for(path));
-    _update_ui();
-    _show_status(QStringLiteral("Gespeichert: %1").arg(path));
-    return true;
 }
 
 // --- Recent files ------------------------------------------------------------

@@ -42,6 +42,7 @@ RecoverySnapshot MainWindow::_recovery_snapshot() const
     snapshot.image = project->active_image();
     snapshot.image_changed = snapshot.image.data != recovery_image_.data || snapshot.image.size != recovery_image_.size;
     snapshot.output_path = output_path ? output_path->toStdString() : std::string();
+    snapshot.source_path = project->source_image_path;
     snapshot.saved_at = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
     return snapshot;
 }
@@ -92,11 +93,17 @@ bool MainWindow::offer_recovery()
 {
     for (const FoundRecovery& found : find_abandoned_recoveries(recovery_root)) {
         const QDateTime when = QDateTime::fromString(QString::fromStdString(found.saved_at), Qt::ISODate);
-        const auto answer = dialogs_->show_box(
-            BoxKind::Question, this, QStringLiteral("Wiederherstellung"),
-            QStringLiteral("Ungespeicherte Arbeit von %1 wiederherstellen?")
-                .arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
-            QMessageBox::Yes | QMessageBox::No);
+        // Which work it is: the project file a save would write, and the photograph.
+        QString question = QStringLiteral("Ungespeicherte Arbeit von %1 wiederherstellen?")
+                               .arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        if (!found.output_path.empty())
+            question += QStringLiteral("\nProjekt: %1").arg(QDir::toNativeSeparators(
+                            QString::fromStdString(with_extension(found.output_path, ".json"))));
+        if (!found.source_path.empty())
+            question += QStringLiteral("\nFoto: %1").arg(QDir::toNativeSeparators(
+                            QString::fromStdString(found.source_path)));
+        const auto answer = dialogs_->show_box(BoxKind::Question, this, QStringLiteral("Wiederherstellung"), question,
+                                               QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             remove_recovery(found);
             continue;

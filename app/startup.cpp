@@ -4,8 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSplashScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
+
+#include "core/project/recovery.h"
+#include "main_window.h"
 
 namespace trevanox {
 
@@ -80,6 +86,40 @@ bool hold_splash(const QElapsedTimer& clock, qint64 minimum_ms, const QWidget& w
         if (!window.isVisible())
             return false;
         QThread::msleep(50);
+    }
+    return window.isVisible();
+}
+
+bool run_start(MainWindow& window, QSplashScreen* splash, const QElapsedTimer& clock, qint64 splash_ms,
+               const std::optional<QString>& path)
+{
+    // The splash goes at its time even while the file is still being read:
+    // the window then shows the busy bar of the loading.
+    QTimer splash_end;
+    if (splash) {
+        splash_end.setSingleShot(true);
+        splash_end.setTimerType(Qt::PreciseTimer);  // a coarse timer may end it up to 5 % early
+        QObject::connect(&splash_end, &QTimer::timeout, splash, [splash, &window] { splash->finish(&window); });
+        splash_end.start(static_cast<int>(std::max<qint64>(0, splash_ms - clock.elapsed())));
+    }
+    const bool recovery_waiting = !find_abandoned_recoveries(window.recovery_root).empty();
+    const bool open_now = path && !recovery_waiting && QFileInfo::exists(*path);
+    if (open_now)
+        window.load_file(*path);
+    if (splash) {
+        if (!hold_splash(clock, splash_ms, window))
+            return false;  // the window was closed during the splash
+        splash->finish(&window);
+    }
+
+    // Restored work comes first: opening a file would replace it unasked.
+    if (window.offer_recovery())
+        return window.isVisible();
+    if (path && !open_now) {
+        if (QFileInfo::exists(*path))
+            window.load_file(*path);
+        else if (const auto message = undecodable_path_message(*path))
+            window.dialogs().critical(&window, QStringLiteral("Fehler"), *message);
     }
     return window.isVisible();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up helpers: where the program's files live, the splash picture and
-// the command-line rule.
+// Start-up helpers: where the program's files live, the splash picture, the
+// command-line rule and the start itself (splash, recovery, the named file).
 
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+class QSplashScreen;
 class QWidget;
 
 namespace trevanox {
@@ -44,6 +45,19 @@ std::optional<QString> command_line_path(const QStringList& arguments);
 // been closed (Ctrl+Q during the splash): the program must then end rather
 // than enter the event loop with no window left to close.
 bool hold_splash(const QElapsedTimer& clock, qint64 minimum_ms, const QWidget& window);
+
+class MainWindow;
+
+// The start once the window is shown. The file named on the command line
+// opens while the splash shows (its decoding runs off the GUI thread), so
+// it is there when the splash goes; the splash still goes when `splash_ms`
+// have passed on `clock`, also while a large file is still decoding. Work
+// left by a crashed program is offered first: with a recovery copy waiting,
+// the file opens only after the question (and not at all when the work is
+// restored). `splash` may be null. Returns whether the window is still open
+// (it may have been closed during the splash or from a box).
+bool run_start(MainWindow& window, QSplashScreen* splash, const QElapsedTimer& clock, qint64 splash_ms,
+               const std::optional<QString>& path);
 
 // The message for a command-line path that arrived with replacement
 // characters (a name that is not UTF-8 cannot be opened); absent otherwise.

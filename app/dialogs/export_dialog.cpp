@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +75,37 @@ ExportDialog::ExportDialog(const QString& output_path, int model_scale, bool exp
     // Enter saves; "..." answers to a click or Space.
     _browse_button->setAutoDefault(false);
     _buttons->button(QDialogButtonBox::Save)->setDefault(true);
+}
+
+ExportDialog::ExportDialog(const ExportEntries& entries, QWidget* parent)
+    : ExportDialog(entries.output_path, entries.model_scale, entries.export_dxf, parent)
+{
+    set_export_drawing_svg(entries.export_drawing_svg);
+}
+
+QString ExportDialog::missing_folder(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || file.fileName().isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(file.absolutePath());
+    if (QFileInfo(folder).exists())
+        return {};
+    // Climb to the nearest part of the path that exists: only a folder there
+    // lets the missing ones be made below it.
+    QString existing = folder;
+    while (!QFileInfo(existing).exists()) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            return {};
+        existing = parent;
+    }
+    return QFileInfo(existing).isDir() ? folder : QString();
+}
+
+ExportEntries ExportDialog::entries() const
+{
+    return {output_path(), model_scale(), export_dxf(), export_drawing_svg()};
 }
 
 void ExportDialog::set_browse_function(BrowseFunction browse)

@@ -14,6 +14,15 @@ class QSpinBox;
 
 namespace trevanox {
 
+// What the dialog asks for, as typed: a failed save reopens the dialog with
+// the same entries.
+struct ExportEntries {
+    QString output_path;  // exactly as typed
+    int model_scale = 0;  // 0 = no model scale
+    bool export_dxf = false;
+    bool export_drawing_svg = false;
+};
+
 class ExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +33,12 @@ public:
 
     ExportDialog(const QString& output_path = {}, int model_scale = 0, bool export_dxf = false,
                  QWidget* parent = nullptr);
+    explicit ExportDialog(const ExportEntries& entries, QWidget* parent = nullptr);
+
+    // The folder a file at `path` would lie in when it does not exist yet but
+    // can be made (the nearest existing folder above it is a folder); empty
+    // when the folder exists or a part of the path is a file.
+    static QString missing_folder(const QString& path);
 
     QString output_path() const;  // the line edit's text exactly as typed
     int model_scale() const;      // 0 = no model scale
@@ -31,6 +46,7 @@ public:
     // The cutting template "{stem}_zeichnung.svg" with only the traced drawing.
     bool export_drawing_svg() const;
     void set_export_drawing_svg(bool on);
+    ExportEntries entries() const;
 
     // Replaces the toolkit's save-file dialog behind the "..." button
     // (the window routes it through its dialog seam; tests answer directly).

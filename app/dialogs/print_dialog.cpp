@@ -7,9 +7,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,50 +19,6 @@
 #include "ui_text.h"
 
 namespace trevanox {
-
-PageOverview::PageOverview(QWidget* parent) : QWidget(parent)
-{
-    setMinimumSize(240, 180);
-}
-
-void PageOverview::set_plan(std::optional<PrintJob> job)
-{
-    _job = std::move(job);
-    update();
-}
-
-void PageOverview::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    if (!_job)
-        return;
-    const TilePlan& plan = _job->plan;
-    // Everything the pages cover, fitted into the widget with a small border.
-    double extent_w = _job->size.width_mm, extent_h = _job->size.height_mm;
-    for (const PageTile& t : plan.tiles) {
-        extent_w = std::max(extent_w, t.area.x + plan.content.width);
-        extent_h = std::max(extent_h, t.area.y + plan.content.height);
-    }
-    const double k = std::min((width() - 12) / extent_w, (height() - 12) / extent_h);
-    const QPointF origin((width() - extent_w * k) / 2, (height() - extent_h * k) / 2);
-    const auto to_widget = [&](double x, double y, double w, double h) {
-        return QRectF(origin.x() + x * k, origin.y() + y * k, w * k, h * k);
-    };
-    painter.fillRect(to_widget(0, 0, _job->size.width_mm, _job->size.height_mm), QColor(200, 215, 235));
-    painter.setPen(QPen(QColor(200, 0, 0), 1.5));
-    painter.drawRect(to_widget(0, 0, _job->size.width_mm, _job->size.height_mm));
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
-    for (const PageTile& t : plan.tiles) {
-        const QRectF page = to_widget(t.area.x, t.area.y, t.area.width, t.area.height);
-        painter.setPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
-        painter.drawRect(page);
-        painter.setPen(QColor(20, 20, 20));
-        painter.drawText(page, Qt::AlignCenter, QString::fromStdString(t.label));
-    }
-}
 
 PrintDialog::PrintDialog(const PrintOptions& initial, JobFunction make_job, QWidget* parent)
     : QDialog(parent), _make_job(std::move(make_job))
@@ -100,10 +58,20 @@ PrintDialog::PrintDialog(const PrintOptions& initial, JobFunction make_job, QWid
 
     auto* overview_group = new QGroupBox(QStringLiteral("Seitenübersicht"), this);
     auto* overview_layout = new QVBoxLayout(overview_group);
-    _overview = new PageOverview(overview_group);
+    // Many sheets make the overview larger than the dialog rather than
+    // their labels too small to read: it scrolls then.
+    auto* overview_scroll = new QScrollArea(overview_group);
+    overview_scroll->setWidgetResizable(true);
+    overview_scroll->setFrameShape(QFrame::NoFrame);
+    overview_scroll->setMinimumSize(PageOverview::SMALLEST);
+    _overview = new PageOverview(overview_scroll);
+    overview_scroll->setWidget(_overview);
     _summary = new QLabel(overview_group);
     _summary->setWordWrap(true);
-    overview_layout->addWidget(_overview, 1);
+    // A wrapped label gets no more height than its unwrapped text needs when
+    // the dialog is sized: the lines of the summary are kept free beforehand.
+    _summary->setMinimumHeight(3 * _summary->fontMetrics().lineSpacing() + 2);
+    overview_layout->addWidget(overview_scroll, 1);
     overview_layout->addWidget(_summary);
     layout->addWidget(overview_group, 1);
 
@@ -120,10 +88,23 @@ PrintDialog::PrintDialog(const PrintOptions& initial, JobFunction make_job, QWid
     connect(_scale, &QSpinBox::valueChanged, this, changed);
     connect(_overlap, &QDoubleSpinBox::valueChanged, this, changed);
     connect(_paper, &QComboBox::currentIndexChanged, this, changed);
-    connect(_orientation, &QComboBox::currentIndexChanged, this, changed);
+    connect(_orientation, &QComboBox::currentIndexChanged, this, [this] {
+        if (!_proposing)
+            _orientation_chosen = true;
+        _update_plan();
+    });
     connect(_drawing, &QCheckBox::toggled, this, changed);
     connect(_measurements, &QCheckBox::toggled, this, changed);
     _update_plan();
+
+    // Opened, the dialog shows the whole overview where the screen has room for it.
+    adjustSize();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize missing = (_overview->minimumSize() + QSize(bar, bar) - overview_scroll->sizeHint()).expandedTo({0, 0});
+    if (missing.width() > 0 || missing.height() > 0) {
+        const QSize room = screen()->availableGeometry().size() * 0.9;
+        resize((size() + missing).boundedTo(room).expandedTo(size()));
+    }
 }
 
 PrintOptions PrintDialog::options() const
@@ -138,20 +119,64 @@ PrintOptions PrintDialog::options() const
     return o;
 }
 
+std::optional<PrintJob> PrintDialog::_job_in(PageOrientation orientation, QString* problem) const
+{
+    PrintOptions o = options();
+    o.layout.orientation = orientation;
+    return _make_job ? _make_job(o, problem) : std::nullopt;
+}
+
+namespace {
+
+QString sheets_text(std::size_t sheets)
+{
+    return sheets == 1 ? QStringLiteral("1 Seite") : QStringLiteral("%1 Seiten").arg(sheets);
+}
+
+}  // namespace
+
 void PrintDialog::_update_plan()
 {
-    QString problem;
-    std::optional<PrintJob> job = _make_job ? _make_job(options(), &problem) : std::nullopt;
+    static const PageOrientation orientations[] = {PageOrientation::Portrait, PageOrientation::Landscape};
+    static const QString names[] = {QStringLiteral("Hochformat"), QStringLiteral("Querformat")};
+    std::optional<PrintJob> jobs[2];
+    QString problems[2];
+    std::size_t counts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        jobs[i] = _job_in(orientations[i], &problems[i]);
+        counts[i] = jobs[i] ? jobs[i]->plan.tiles.size() : 0;
+        _orientation->setItemText(i, jobs[i] ? QStringLiteral("%1 (%2)").arg(names[i], sheets_text(counts[i]))
+                                             : names[i]);
+    }
+
+    // Until the user picks an orientation, the one with fewer sheets is taken.
+    const int current = _orientation->currentIndex() == 1 ? 1 : 0;
+    const int other = 1 - current;
+    if (!_orientation_chosen && jobs[other] && (!jobs[current] || counts[other] < counts[current])) {
+        _proposing = true;
+        _orientation->setCurrentIndex(other);  // comes back here with the new orientation
+        _proposing = false;
+        return;
+    }
+
+    std::optional<PrintJob> job = std::move(jobs[current]);
     if (job) {
         const TilePlan& plan = job->plan;
-        _summary->setText(QStringLiteral("%1 Seite(n): %2 Zeile(n) × %3 Spalte(n). Vorlage %4 × %5 mm bei %6.")
-                              .arg(plan.tiles.size())
-                              .arg(plan.rows)
-                              .arg(plan.columns)
-                              .arg(num_text(job->size.width_mm, 1), num_text(job->size.height_mm, 1),
-                                   scale_text(job->options.model_scale)));
+        QString text = QStringLiteral("%1 Seite(n): %2 Zeile(n) × %3 Spalte(n). Vorlage %4 × %5 mm bei %6.")
+                           .arg(plan.tiles.size())
+                           .arg(plan.rows)
+                           .arg(plan.columns)
+                           .arg(num_text(job->size.width_mm, 1), num_text(job->size.height_mm, 1),
+                                scale_text(job->options.model_scale));
+        if (jobs[other]) {
+            text += QStringLiteral("\nHochformat ergibt %1, Querformat %2.")
+                        .arg(sheets_text(counts[0]), sheets_text(counts[1]));
+            if (counts[other] < counts[current])
+                text += QStringLiteral(" %1 spart %2.").arg(names[other], sheets_text(counts[current] - counts[other]));
+        }
+        _summary->setText(text);
     } else {
-        _summary->setText(problem);
+        _summary->setText(problems[current]);
     }
     _pdf_button->setEnabled(job.has_value());
     _print_button->setEnabled(job.has_value());

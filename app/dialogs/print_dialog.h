@@ -1,14 +1,16 @@
 #pragma once
 // "Vorlage drucken / als PDF": scale, paper, orientation, overlap and what
 // to print beside the image, with an overview of the pages the template is
-// split into. Answers which target the user chose: a PDF file or a printer.
+// split into. Each orientation names the sheets it needs, and until the
+// user picks one the dialog takes the one with fewer. Answers which target
+// the user chose: a PDF file or a printer.
 
 #include <QDialog>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "core/io/print_tiling.h"
+#include "dialogs/page_overview.h"
 #include "template_printer.h"
 
 class QCheckBox;
@@ -19,22 +21,6 @@ class QPushButton;
 class QSpinBox;
 
 namespace trevanox {
-
-// The template's outline with the pages laid over it, each with its label.
-class PageOverview : public QWidget {
-    Q_OBJECT
-public:
-    explicit PageOverview(QWidget* parent = nullptr);
-    void set_plan(std::optional<PrintJob> job);
-    const std::optional<PrintJob>& job() const { return _job; }
-    QSize sizeHint() const override { return {360, 260}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::optional<PrintJob> _job;
-};
 
 class PrintDialog : public QDialog {
     Q_OBJECT
@@ -58,11 +44,14 @@ public:
     QCheckBox* drawing_box() const { return _drawing; }
     QCheckBox* measurements_box() const { return _measurements; }
     QLabel* summary_label() const { return _summary; }
+    PageOverview* overview() const { return _overview; }
     QPushButton* pdf_button() const { return _pdf_button; }
     QPushButton* print_button() const { return _print_button; }
 
 private:
     void _update_plan();
+    // The job for the current options in the given orientation.
+    std::optional<PrintJob> _job_in(PageOrientation orientation, QString* problem) const;
     void _finish(Target target);
 
     JobFunction _make_job;
@@ -77,6 +66,8 @@ private:
     QPushButton* _pdf_button = nullptr;
     QPushButton* _print_button = nullptr;
     Target _target = Target::Pdf;
+    bool _orientation_chosen = false;  // the user set it: no more proposals
+    bool _proposing = false;           // the dialog itself is setting it
 };
 
 }  // namespace trevanox

@@ -2,10 +2,13 @@
 // drops and the failures that must not pass for success.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QUrl>
@@ -279,6 +282,106 @@ TEST_F(WindowFiles, FailedOrEmptySaveAsChangesNothing)
     EXPECT_EQ(dialogs->boxes.back().title, QStringLiteral("Ungespeicherte Änderungen"));
     EXPECT_TRUE(window->save_project());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("house_rectified.json")));
+}
+
+namespace {
+
+// What the save dialog showed when it opened.
+ExportEntries shown_entries(QDialog& dialog)
+{
+    auto& d = dynamic_cast<ExportDialog&>(dialog);
+    return {d.path_edit()->text(), d.scale_field()->value(), d.dxf_box()->isChecked(),
+            d.drawing_svg_box()->isChecked()};
+}
+
+// Types all four entries, as a user would.
+int type_entries(QDialog& dialog, const ExportEntries& e)
+{
+    fill_export_dialog(dialog, e.output_path, e.model_scale, e.export_dxf);
+    dynamic_cast<ExportDialog&>(dialog).drawing_svg_box()->setChecked(e.export_drawing_svg);
+    return int(QDialog::Accepted);
+}
+
+void expect_same(const ExportEntries& shown, const ExportEntries& typed)
+{
+    EXPECT_EQ(shown.output_path, typed.output_path);
+    EXPECT_EQ(shown.model_scale, typed.model_scale);
+    EXPECT_EQ(shown.export_dxf, typed.export_dxf);
+    EXPECT_EQ(shown.export_drawing_svg, typed.export_drawing_svg);
+}
+
+}  // namespace
+
+TEST_F(WindowFiles, AFailedSaveAsReopensWithWhatWasTyped)
+{
+    open_and_rectify();
+    calibrate(2.0, 100, 100, 600, 100);
+    // A part of the path is a file: the save fails, the dialog comes back
+    // filled in; the second attempt to a good path saves with those entries.
+    const ExportEntries typed{dir.filePath("house.png/sub/facade.png"), 87, true, true};
+    ExportEntries reopened;
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) { return type_entries(dialog, typed); });
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) {
+        reopened = shown_entries(dialog);
+        dynamic_cast<ExportDialog&>(dialog).path_edit()->setText(dir.filePath("facade.png"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(window->save_project_as());
+    expect_same(reopened, typed);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].kind, BoxKind::Critical);
+    EXPECT_EQ(window->output_path, dir.filePath("facade.png"));
+    EXPECT_EQ(window->project->model_scale, 87);
+    EXPECT_TRUE(window->project->export_dxf);
+    EXPECT_TRUE(window->project->export_drawing_svg);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("facade_zeichnung.svg")));
+
+    // An empty path is a failed attempt too: the scale and switches stay.
+    const ExportEntries blank{QStringLiteral("  "), 160, false, true};
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) { return type_entries(dialog, blank); });
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) {
+        reopened = shown_entries(dialog);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(window->save_project_as());
+    expect_same(reopened, blank);
+    EXPECT_EQ(window->project->model_scale, 87);
+}
+
+TEST_F(WindowFiles, SaveAsOffersToCreateAMissingFolder)
+{
+    open_and_rectify();
+    calibrate(2.0, 100, 100, 600, 100);
+    const QString folder = dir.filePath("neu/fassaden");
+    const ExportEntries typed{folder + "/ost", 87, false, true};
+    ExportEntries reopened;
+
+    // "No": nothing is made, and the dialog returns with the entries to correct them.
+    dialogs->box_answers.push_back(QMessageBox::No);
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) { return type_entries(dialog, typed); });
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) {
+        reopened = shown_entries(dialog);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(window->save_project_as());
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(dialogs->boxes[0].kind, BoxKind::Question);
+    EXPECT_EQ(dialogs->boxes[0].text,
+              QStringLiteral("Der Ordner existiert nicht:\n%1\n\nSoll er angelegt werden?").arg(folder));
+    EXPECT_EQ(dialogs->boxes[0].default_button, QMessageBox::Yes);
+    expect_same(reopened, typed);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("neu")));
+
+    // "Yes": the folders are made and the set is saved into them.
+    dialogs->boxes.clear();
+    dialogs->box_answers.push_back(QMessageBox::Yes);
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) { return type_entries(dialog, typed); });
+    EXPECT_TRUE(window->save_project_as());
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(window->output_path, folder + "/ost.png");
+    for (const char* name : {"ost.png", "ost.json", "ost_zeichnung.svg"})
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name;
+    EXPECT_FALSE(window->project->is_modified);
 }
 
 TEST_F(WindowFiles, MalformedProjectFilesGiveAReadableErrorBox)

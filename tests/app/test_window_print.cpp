@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -189,4 +190,84 @@ TEST_F(PrintTest, TestBarIsFiftyMillimetresAndEachAxisKeepsItsScale)
     EXPECT_NEAR(frame.width / 10.0, 100.0, 0.5);
     EXPECT_NEAR(frame.height / 10.0, 100.0, 0.5);
     EXPECT_NEAR(frame.x / 10.0, 10.0, 0.5);  // at the content area's corner
+}
+
+TEST_F(PrintTest, DialogTakesTheOrientationWithFewerSheetsUntilOneIsPicked)
+{
+    // 8.70 × 4.35 m at 1:32 is 271.9 × 135.9 mm: two sheets upright, one across.
+    make_facade();
+    window->project->model_scale = 32;
+    int opened_with = -1;
+    QString upright, across, summary, after_pick;
+    int kept = -1;
+    dialogs->dialog_answers.push_back([&](QDialog& dialog) {
+        auto& d = dynamic_cast<PrintDialog&>(dialog);
+        opened_with = d.orientation_box()->currentIndex();
+        upright = d.orientation_box()->itemText(0);
+        across = d.orientation_box()->itemText(1);
+        summary = d.summary_label()->text();
+        // Picked by the user, an orientation stays, and the summary says what it costs.
+        d.orientation_box()->setCurrentIndex(0);
+        d.scale_field()->setValue(33);
+        kept = d.orientation_box()->currentIndex();
+        after_pick = d.summary_label()->text();
+        return int(QDialog::Rejected);
+    });
+    window->act_print->trigger();
+    EXPECT_EQ(opened_with, 1);
+    EXPECT_EQ(upright, QStringLiteral("Hochformat (2 Seiten)"));
+    EXPECT_EQ(across, QStringLiteral("Querformat (1 Seite)"));
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("1 Seite(n): 1 Zeile(n) × 1 Spalte(n).")));
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("\nHochformat ergibt 2 Seiten, Querformat 1 Seite.")))
+        << summary.toStdString();
+    EXPECT_EQ(kept, 0);
+    EXPECT_TRUE(after_pick.endsWith(QStringLiteral(" Querformat spart 1 Seite."))) << after_pick.toStdString();
+}
+
+TEST(PageOverviewLabels, EverySheetKeepsAReadableLabelOfItsOwn)
+{
+    // A template that leaves thin strips for its last row and column, one
+    // of 400 sheets and a single sheet.
+    const struct {
+        double width_mm, height_mm;
+        PageOrientation orientation;
+    } cases[] = {
+        {300.0, 264.0, PageOrientation::Portrait},
+        {3600.0, 5000.0, PageOrientation::Portrait},
+        {100.0, 80.0, PageOrientation::Landscape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width_mm);
+        PrintJob job;
+        job.size.width_mm = c.width_mm;
+        job.size.height_mm = c.height_mm;
+        job.options.layout.orientation = c.orientation;
+        const auto plan = plan_tiles(c.width_mm, c.height_mm, job.options.layout);
+        ASSERT_TRUE(plan);
+        job.plan = *plan;
+        PageOverview overview;
+        overview.set_plan(job);
+        // The smallest the dialog lets it get, and a large one.
+        for (const QSize size : {overview.minimumSize(), QSize(1400, 900)}) {
+            overview.resize(size.expandedTo(overview.minimumSize()));
+            const std::vector<PageOverview::Label> labels = overview.labels();
+            ASSERT_EQ(labels.size(), job.plan.tiles.size());
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const PageOverview::Label& label = labels[i];
+                EXPECT_EQ(label.text.toStdString(), job.plan.tiles[i].label);
+                EXPECT_GE(label.pixel_size, PageOverview::MIN_LABEL_PX);
+                QFont font = overview.font();
+                font.setBold(true);
+                font.setPixelSize(label.pixel_size);
+                const QFontMetricsF metrics(font);
+                EXPECT_LE(metrics.horizontalAdvance(label.text), label.rect.width()) << label.text.toStdString();
+                EXPECT_LE(metrics.height(), label.rect.height()) << label.text.toStdString();
+                EXPECT_TRUE(QRectF(overview.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(label.rect));
+                for (std::size_t j = 0; j < i; ++j) {
+                    const QRectF shared = label.rect.intersected(labels[j].rect);
+                    EXPECT_LT(shared.width() * shared.height(), 1e-6) << label.text.toStdString();
+                }
+            }
+        }
+    }
 }

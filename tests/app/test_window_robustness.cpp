@@ -141,10 +141,14 @@ TEST_F(WindowRobustness, ACrashedProgramsWorkIsRestoredExactlyOrDeclined)
     auto restarted = restart(QMessageBox::Yes, asked);
     ASSERT_TRUE(restarted->offer_recovery());
     ASSERT_EQ(asked->boxes.size(), 1u);
-    EXPECT_EQ(asked->boxes[0].text,
-              QStringLiteral("Ungespeicherte Arbeit von %1 wiederherstellen?")
-                  .arg(QDateTime::fromString(QString::fromStdString(before.saved_at), Qt::ISODate)
-                           .toString("dd.MM.yyyy HH:mm")));
+    const QString question = QStringLiteral("Ungespeicherte Arbeit von %1 wiederherstellen?")
+                                 .arg(QDateTime::fromString(QString::fromStdString(before.saved_at), Qt::ISODate)
+                                          .toString("dd.MM.yyyy HH:mm"));
+    // The question names the work: the project a save writes, and the photograph.
+    ASSERT_TRUE(window->project->source_image_path.ends_with("/house.png"));
+    EXPECT_EQ(asked->boxes[0].text, question + QStringLiteral("\nProjekt: %1\nFoto: %2")
+                                                   .arg(dir.filePath("anders_rectified.json"),
+                                                        QString::fromStdString(window->project->source_image_path)));
     ASSERT_TRUE(restarted->project);
     EXPECT_EQ(restarted->_recovery_snapshot().project_json, before.project_json);
     EXPECT_EQ(cv::norm(restarted->project->active_image(), image, cv::NORM_INF), 0.0);
@@ -170,4 +174,17 @@ TEST_F(WindowRobustness, ACrashedProgramsWorkIsRestoredExactlyOrDeclined)
     EXPECT_EQ(asked->boxes.size(), 1u);
     EXPECT_FALSE(restarted->project);
     EXPECT_TRUE(folders_in(root).isEmpty());
+
+    // A copy that knows neither (never saved, left by an older version) asks by its date alone.
+    RecoverySnapshot anonymous = before;
+    anonymous.output_path.clear();
+    anonymous.source_path.clear();
+    {
+        RecoverySession crashed(root);
+        ASSERT_EQ(crashed.write(anonymous), "");
+    }
+    restarted = restart(QMessageBox::No, asked);
+    EXPECT_FALSE(restarted->offer_recovery());
+    ASSERT_EQ(asked->boxes.size(), 1u);
+    EXPECT_EQ(asked->boxes[0].text, question);
 }

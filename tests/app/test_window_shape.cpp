@@ -2,6 +2,8 @@
 // project with the estimate that made its image.
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -236,4 +238,25 @@ TEST_F(WindowShape, IsotropicMeasurementsCarryTheAspectUncertainty)
     click_image(window->rectified_viewport, 50, 100);
     click_image(window->rectified_viewport, 50, 200);
     EXPECT_FALSE(window->project->distance_sigma_m({Num(50), Num(0)}, {Num(50), Num(300)}));
+}
+
+TEST_F(WindowShape, AMovedProjectWithoutItsPhotoStillShowsTheKnownRatio)
+{
+    open_photo(1000, 800);
+    click_corners(*window, kWorkedExample);
+    window->project->known_size_m = std::array<double, 2>{4.5, 3.0};
+    ASSERT_TRUE(window->_rectify_with_known_size());
+    ASSERT_TRUE(window->project->save(dir.filePath("house_rectified.png").toStdString()).ok());
+
+    // The project moves to another folder; the photograph stays behind and is then deleted.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("umgezogen"));
+    for (const char* name : {"house_rectified.png", "house_rectified.json"})
+        ASSERT_TRUE(QFile::rename(dir.filePath(name), dir.filePath(QStringLiteral("umgezogen/") + name)));
+    ASSERT_TRUE(QFile::remove(dir.filePath("house.png")));
+    dialogs->boxes.clear();
+    ASSERT_TRUE(window->_load_project(dir.filePath("umgezogen/house_rectified.json")));
+    ASSERT_TRUE(window->project->source_image.empty());
+    ASSERT_TRUE(window->project->has_active_image());
+    ASSERT_EQ(dialogs->boxes.size(), 1u);  // the missing photograph is reported
+    EXPECT_EQ(window->properties_panel->aspect_label()->text(), QStringLiteral("1.50\n(aus bekannten Maßen)"));
 }

@@ -397,6 +397,13 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
                 throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");
             project.known_size_m = std::array<double, 2>{size.x, size.y};
+            // The shape the known size gives; a present photograph rebuilds
+            // the same, a missing one leaves this as the only word on it.
+            AspectEstimate known;
+            known.ratio = size.x / size.y;
+            known.sigma = 0.0;
+            known.source = AspectSource::Known;
+            project.aspect_estimate = known;
         }
         if (const Json* v = find_member(data, "focal_px")) {
             if (!v->is_number() || !(v->get<double>() > 0) || !std::isfinite(v->get<double>()))

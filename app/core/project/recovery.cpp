@@ -81,6 +81,8 @@ std::string RecoverySession::write(const RecoverySnapshot& snapshot)
         Json info = Json::object();
         info["saved_at"] = snapshot.saved_at;
         info["output_path"] = snapshot.output_path;
+        if (!snapshot.source_path.empty())
+            info["source_image_path"] = snapshot.source_path;
         error = write_file_safely(file_in(folder_, INFO_FILE), write_json(info));
     }
     if (error.empty())
@@ -122,6 +124,8 @@ std::vector<FoundRecovery> find_abandoned_recoveries(const QString& root)
         }
         recovery.saved_at = (*info)["saved_at"].get<std::string>();
         recovery.output_path = (*info)["output_path"].get<std::string>();
+        if (const Json source = info->value("source_image_path", Json()); source.is_string())
+            recovery.source_path = source.get<std::string>();
         // Keep the lock file in place while the copy waits for an answer.
         lock.unlock();
         found.push_back(std::move(recovery));

@@ -4,7 +4,8 @@
 // while it runs. A folder whose lock nobody holds any more belongs to a
 // program that crashed or was killed: its copy can be offered at the next
 // start. A copy is the project's JSON text exactly as a save would write it,
-// the active image as PNG and a small description (time, output path).
+// the active image as PNG and a small description (time, output path, the
+// photograph).
 
 #include <QString>
 #include <memory>
@@ -24,6 +25,7 @@ struct RecoverySnapshot {
     cv::Mat image;             // the active image; written only when `image_changed`
     bool image_changed = true;
     std::string output_path;   // where a save would write the image; may be empty
+    std::string source_path;   // the photograph the work started from; may be empty
     std::string saved_at;      // ISO date and time, local
 };
 
@@ -32,6 +34,7 @@ struct FoundRecovery {
     QString folder;
     std::string saved_at;
     std::string output_path;
+    std::string source_path;  // empty when unknown (also for copies of older versions)
     QString json_path() const;
     QString image_path() const;
 };
