@@ -32,6 +32,14 @@ bool wants_pdf(int argc, char** argv)
     return false;
 }
 
+// Qt's own notes (a missing runtime folder, font fallbacks) are no business
+// of the user of a command: only its critical messages reach standard error.
+void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        print_error(message);
+}
+
 std::unique_ptr<QCoreApplication> make_application(int& argc, char** argv, std::vector<char*>& gui_argv)
 {
     if (!wants_pdf(argc, argv))
@@ -83,6 +91,7 @@ int run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quiet_qt_messages);
     std::vector<char*> gui_argv;
     const std::unique_ptr<QCoreApplication> app = make_application(argc, argv, gui_argv);
     QCoreApplication::setApplicationName(QStringLiteral("Trevanox"));
