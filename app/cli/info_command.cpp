@@ -104,9 +104,13 @@ int photo_info(const InfoRequest& request)
 
     print_line(QStringLiteral("Foto: %1").arg(QString::fromStdString(photo.source_image_path)));
     print_line(QStringLiteral("Größe: %1").arg(size_text(photo.source_image)));
-    if (exif && !(exif->camera_maker + exif->camera_model).empty())
+    if (exif && !(exif->camera_maker + exif->camera_model).empty()) {
+        // Most models repeat their maker's name: "Canon EOS 5D Mark II".
+        const QString maker = QString::fromStdString(exif->camera_maker);
+        const QString model = QString::fromStdString(exif->camera_model);
         print_line(QStringLiteral("Kamera: %1")
-                       .arg(QString::fromStdString(exif->camera_maker + " " + exif->camera_model).trimmed()));
+                       .arg(model.startsWith(maker) ? model : (maker + QLatin1Char(' ') + model).trimmed()));
+    }
     if (exif && !exif->lens_model.empty())
         print_line(QStringLiteral("Objektiv: %1").arg(QString::fromStdString(exif->lens_model)));
     QString focal = exif && exif->focal_mm > 0 ? num_text(exif->focal_mm, 1) + QStringLiteral(" mm") : QString();
@@ -221,7 +225,8 @@ int project_info(const InfoRequest& request)
     }
     if (p.aspect_estimate)
         print_line(QStringLiteral("Seitenverhältnis: %1").arg(aspect_value_text(*p.aspect_estimate)));
-    print_line(QStringLiteral("Schätzung: %1").arg(method_text(p.aspect_method)) +
+    print_line(QStringLiteral("Schätzung: %1")
+                   .arg(p.known_size_m ? QStringLiteral("keine, die Maße sind bekannt") : method_text(p.aspect_method)) +
                (canvas_matches ? QString()
                                : QStringLiteral(" – das gespeicherte Bild passt zu keiner Schätzung")));
     if (p.known_size_m)
