@@ -9,6 +9,8 @@
 #include <exiv2/exiv2.hpp>
 #include <lensfun/lensfun.h>
 
+#include "core/format.h"
+
 namespace trevanox {
 
 namespace {
@@ -233,6 +235,14 @@ std::optional<LensProfile> lens_profile_for_photo(const std::string& path, cv::S
     if (!info)
         return std::nullopt;
     return find_lens_profile(*info, image_size);
+}
+
+std::string lens_profile_text(const LensProfile& profile)
+{
+    std::string focal = fixed(profile.focal_mm, 1);
+    if (focal.size() > 2 && focal.compare(focal.size() - 2, 2, ".0") == 0)
+        focal.resize(focal.size() - 2);
+    return profile.camera + " / " + profile.lens + " @ " + focal + " mm";
 }
 
 }  // namespace trevanox

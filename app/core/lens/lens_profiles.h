@@ -53,6 +53,11 @@ std::optional<double> focal_px_from_exif(const PhotoLensInfo& info, cv::Size ima
 // Both steps for a photograph file.
 std::optional<double> focal_px_for_photo(const std::string& path, cv::Size image_size);
 
+// The profile as the program names it: "Canon EOS 5D Mark II / Canon EF
+// 24-105mm f/4L IS USM @ 24 mm" (the focal length with one decimal, a whole
+// number without it).
+std::string lens_profile_text(const LensProfile& profile);
+
 // Both steps for a photograph file.
 std::optional<LensProfile> lens_profile_for_photo(const std::string& path, cv::Size image_size);
 

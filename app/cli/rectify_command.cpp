@@ -1,0 +1,166 @@
+// trevanox-cli rectify: the clicks of the window given as numbers. The steps
+// are those of the window, in its order: open the photograph, apply its lens
+// profile, click the four corners, give the known size or calibrate, choose
+// scale and formats, save.
+
+#include <QDir>
+#include <QFileInfo>
+#include <set>
+
+#include "cli/cli_io.h"
+#include "cli/commands.h"
+#include "core/io/paths.h"
+#include "core/lens/lens_profiles.h"
+#include "core/project/rectify_flow.h"
+#include "shape_text.h"
+#include "ui_text.h"
+
+namespace trevanox::cli {
+
+namespace {
+
+// The image path for `photo`: -o itself, the photograph's default name in the
+// folder -o names, or the default beside the photograph.
+QString output_for(const QString& photo, const QString& output, bool into_folder)
+{
+    const QString beside = QString::fromStdString(default_output_path(photo.toStdString()));
+    if (output.isEmpty())
+        return beside;
+    if (into_folder)
+        return QDir(output).filePath(QFileInfo(beside).fileName());
+    const QString path = QString::fromStdString(with_image_extension(output.trimmed().toStdString()));
+    if (path.isEmpty())
+        throw UsageError(QStringLiteral("Kein Ausgabepfad angegeben."));
+    return path;
+}
+
+QString facade_suffix(const Project& project)
+{
+    if (const auto size = project.facade_size_m())
+        return QStringLiteral(" – Fassade: %1 × %2 m").arg(num_text(size->first, 2), num_text(size->second, 2));
+    return {};
+}
+
+void fail_if(const std::string& error)
+{
+    if (!error.empty())
+        throw InputError(QString::fromStdString(error));
+}
+
+// One photograph from opening to the saved set; the lines to report.
+QStringList rectify_one(const RectifyRequest& request, const QString& photo, const QString& output,
+                        const QString& step_prefix)
+{
+    Progress& progress = Progress::instance();
+    const QString name = QFileInfo(photo).fileName();
+    // The window asks before it replaces a file: here --force answers.
+    if (!request.force) {
+        for (const std::string& file : files_of_save(output.toStdString(), request.calibrated(), request.dxf,
+                                                        request.cut))
+            if (QFileInfo::exists(QString::fromStdString(file)))
+                throw InputError(QStringLiteral("Die Datei gibt es schon: %1 (--force überschreibt sie).")
+                                     .arg(QString::fromStdString(file)));
+    }
+
+    progress.show(step_prefix + QStringLiteral("Lade Bild %1 …").arg(name));
+    std::string reason;
+    std::optional<Project> loaded = Project::from_image(photo.toStdString(), &reason);
+    if (!loaded) {
+        QString text = QStringLiteral("Bild konnte nicht geladen werden");
+        text += reason.empty() ? QStringLiteral(".") : QStringLiteral(": ") + QString::fromStdString(reason);
+        throw InputError(text);
+    }
+    Project& project = *loaded;
+    QStringList report;
+
+    if (request.lens_profile) {
+        const auto profile = lens_profile_for_photo(project.source_image_path, project.source_image.size());
+        if (!profile)
+            throw InputError(QStringLiteral("Kein Objektivprofil für dieses Foto: die EXIF-Angaben nennen "
+                                            "keine Kamera mit Objektiv und Brennweite, die die "
+                                            "Objektivdatenbank kennt."));
+        fail_if(apply_lens_profile(project, *profile));
+        report << QStringLiteral("Objektivprofil angewendet: ") + QString::fromStdString(lens_profile_text(*profile));
+    }
+
+    const cv::Mat& source = project.source_image;
+    progress.show(step_prefix + QStringLiteral("Entzerre %1×%2 px …").arg(source.cols).arg(source.rows));
+    if (request.known_size_m) {
+        // The window rectifies the clicked corners first and again with the
+        // size; without work on it the second image alone is what remains.
+        take_corners(project, request.corners);
+        const auto [width, height] = *request.known_size_m;
+        fail_if(rectify_with_known_size(project, width, height));
+    } else {
+        fail_if(rectify_corners(project, request.corners));
+    }
+    report << QStringLiteral("Entzerrt: %1×%2 px. %3.")
+                  .arg(project.rectified_full.cols)
+                  .arg(project.rectified_full.rows)
+                  .arg(aspect_status_text(*project.aspect_estimate));
+
+    if (request.known_size_m) {
+        report << QStringLiteral("Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m")
+                      .arg(num_text((*request.known_size_m)[0], 2), num_text((*request.known_size_m)[1], 2),
+                           num_text(project.pixels_per_meter, 1), num_text(project.pixels_per_meter_v, 1));
+    } else if (const auto& line = request.calibrate) {
+        fail_if(calibrate_isotropic(project, line->p1, line->p2, line->length_m));
+        report << QStringLiteral("Kalibriert: %1 px/m").arg(num_text(project.pixels_per_meter, 1)) +
+                      facade_suffix(project);
+    } else if (request.calibrate_h) {
+        const ReferenceLine& h = *request.calibrate_h;
+        const ReferenceLine& v = *request.calibrate_v;
+        fail_if(calibrate_anisotropic(project, h.p1, h.p2, h.length_m, v.p1, v.p2, v.length_m));
+        report << QStringLiteral("Kalibriert (anisotrop): H=%1 V=%2 px/m")
+                          .arg(num_text(project.pixels_per_meter, 1), num_text(project.pixels_per_meter_v, 1)) +
+                      facade_suffix(project);
+    }
+
+    project.model_scale = request.model_scale;
+    project.export_dxf = request.dxf;
+    project.export_drawing_svg = request.cut;
+    progress.show(step_prefix + QStringLiteral("Speichere %1 …").arg(QFileInfo(output).fileName()));
+    const SaveResult saved = project.save(output.toStdString());
+    if (!saved.ok())
+        throw InputError(QStringLiteral("Projekt konnte nicht gespeichert werden: %1")
+                             .arg(QString::fromStdString(saved.error)));
+    report << QStringLiteral("Gespeichert: %1").arg(QString::fromStdString(project.rectified_image_path));
+    return report;
+}
+
+}  // namespace
+
+int run_rectify(const RectifyRequest& request)
+{
+    const int count = static_cast<int>(request.photos.size());
+    const bool into_folder = !request.output.isEmpty() && (count > 1 || QFileInfo(request.output).isDir());
+    if (count > 1 && !request.output.isEmpty() && !QFileInfo(request.output).isDir())
+        throw InputError(
+            QStringLiteral("Bei mehreren Fotos nennt -o einen vorhandenen Ordner: %1").arg(request.output));
+
+    QStringList outputs;
+    std::set<std::string> taken;
+    for (const QString& photo : request.photos) {
+        outputs << output_for(photo, request.output, into_folder);
+        if (!taken.insert(absolute_path(outputs.back().toStdString())).second)
+            throw UsageError(QStringLiteral("Zwei Fotos ergäben dieselbe Ausgabedatei: %1").arg(outputs.back()));
+    }
+
+    int status = EXIT_DONE;
+    for (int i = 0; i < count; ++i) {
+        const QString prefix = count > 1 ? QStringLiteral("[%1/%2] ").arg(i + 1).arg(count) : QString();
+        const QString label = count > 1 ? request.photos[i] + QStringLiteral(": ") : QString();
+        try {
+            for (const QString& line : rectify_one(request, request.photos[i], outputs[i], prefix))
+                print_line(label + line);
+        } catch (const InputError& error) {
+            // The others are still worth doing: a series stops for no single photograph.
+            print_error(request.photos[i] + QStringLiteral(": ") + error_text(error));
+            status = EXIT_BAD_INPUT;
+        }
+    }
+    Progress::instance().clear();
+    return status;
+}
+
+}  // namespace trevanox::cli
