@@ -15,6 +15,8 @@ namespace {
 // whose corners lie at the normalised radius 1.
 constexpr double kMaxDivisionK = 0.9;
 constexpr double kScanStep = 0.005;
+// Lines needed for the cluster-robust covariance to be trusted.
+constexpr int kMinLinesForRobustCovariance = 10;
 
 // Parameters of the division model: k1 and the centre (original pixels).
 struct Params {
@@ -35,6 +37,13 @@ public:
     }
 
     int points() const { return count_; }
+    std::vector<int> sizes() const
+    {
+        std::vector<int> out;
+        for (const auto& line : lines_)
+            out.push_back(static_cast<int>(line.size()));
+        return out;
+    }
     int lines() const { return static_cast<int>(lines_.size()); }
 
     // Signed distances of the undistorted points from each line's best
@@ -156,17 +165,39 @@ cv::Mat jacobian(const LineSet& set, const Params& p, bool with_center, double r
     return j;
 }
 
-// Covariance of the parameters: noise variance times (JᵀJ)⁻¹; empty when singular.
-cv::Mat covariance(const cv::Mat& j, double noise_variance)
+// Covariance of the parameters. The points along one line are not
+// independent (an edge measured in the photograph wavers as a whole), so
+// with enough lines the cluster-robust estimate, which takes each line's
+// residuals as one measurement, is used where it is larger than the plain
+// one (noise variance times (JᵀJ)⁻¹). Empty when singular.
+cv::Mat covariance(const LineSet& set, const Params& p, bool with_center, double radius, double noise_variance)
 {
-    cv::Mat jtj = j.t() * j;
-    cv::Mat inverse;
-    if (cv::invert(jtj, inverse, cv::DECOMP_SVD) <= 0.0)
+    const cv::Mat j = jacobian(set, p, with_center, radius);
+    cv::Mat bread;
+    if (cv::invert(j.t() * j, bread, cv::DECOMP_SVD) <= 0.0)
         return {};
-    const cv::Mat check = jtj * inverse;
+    const cv::Mat check = (j.t() * j) * bread;
     if (std::abs(check.at<double>(0, 0) - 1.0) > 1e-6)
         return {};
-    return inverse * noise_variance;
+    cv::Mat plain = bread * noise_variance;
+    if (set.lines() < kMinLinesForRobustCovariance)
+        return plain;
+    std::vector<double> r;
+    set.residuals(p, r);
+    cv::Mat meat = cv::Mat::zeros(j.cols, j.cols, CV_64F);
+    int row = 0;
+    for (int size : set.sizes()) {
+        cv::Mat score = cv::Mat::zeros(j.cols, 1, CV_64F);
+        for (int k = 0; k < size; ++k, ++row)
+            score += j.row(row).t() * r[row];
+        meat += score * score.t();
+    }
+    const double g = set.lines();
+    cv::Mat robust = bread * meat * bread * (g / (g - 1.0));
+    double grow = 1.0;
+    for (int i = 0; i < j.cols; ++i)
+        grow = std::max(grow, plain.at<double>(i, i) / std::max(robust.at<double>(i, i), 1e-300));
+    return robust * grow;
 }
 
 // Gauss-Newton with Levenberg's damping on k1 and the centre, from `start`.
@@ -320,11 +351,22 @@ std::optional<StraightnessFit> fit_division_lines(cv::Size original_size,
         if (const auto with_center = refine_with_center(set, p, radius, photo_center)) {
             const double ss_center = set.sum_of_squares(*with_center);
             const int dof = fit.points - 2 * fit.lines - 3;
-            const cv::Mat cov = covariance(jacobian(set, *with_center, true, radius), ss_center / dof);
-            const double sigma = cov.empty() ? std::numeric_limits<double>::infinity()
-                                             : std::sqrt(std::max(cov.at<double>(1, 1), cov.at<double>(2, 2)));
+            const cv::Mat cov = covariance(set, *with_center, true, radius, ss_center / dof);
+            double sigma = std::numeric_limits<double>::infinity();
+            double wald = 0.0;  // how far the centre moved, in its own standard deviations (squared)
+            if (!cov.empty()) {
+                sigma = std::sqrt(std::max(cov.at<double>(1, 1), cov.at<double>(2, 2)));
+                const cv::Mat block = cov(cv::Rect(1, 1, 2, 2));
+                cv::Mat inverse;
+                if (cv::invert(block, inverse, cv::DECOMP_SVD) > 0.0) {
+                    const cv::Mat shift = (cv::Mat_<double>(2, 1) << with_center->c.x - photo_center.x,
+                                           with_center->c.y - photo_center.y);
+                    wald = cv::Mat(shift.t() * inverse * shift).at<double>(0, 0);
+                }
+            }
+            // The chi-square tail with two degrees of freedom is exp(-w / 2).
             if (f_test(ss_after, ss_center, 2, dof).second < options.significance &&
-                sigma <= kMaxCenterSigma * radius) {
+                std::exp(-wald / 2.0) < options.significance && sigma <= kMaxCenterSigma * radius) {
                 p = *with_center;
                 ss_after = ss_center;
                 parameters = 3;
@@ -345,7 +387,7 @@ std::optional<StraightnessFit> fit_division_lines(cv::Size original_size,
     const auto [f, tail] = f_test(ss_before, ss_after, parameters, fit.dof);
     fit.f_statistic = f;
     fit.p_value = tail;
-    const cv::Mat cov = covariance(jacobian(set, p, parameters == 3, radius), ss_after / fit.dof);
+    const cv::Mat cov = covariance(set, p, parameters == 3, radius, ss_after / fit.dof);
     fit.k1_sigma = cov.empty() ? std::numeric_limits<double>::infinity() : std::sqrt(cov.at<double>(0, 0));
 
     // The farthest corner moves from r to r / (1 + k r²) (normalised radii).
