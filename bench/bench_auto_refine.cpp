@@ -11,7 +11,7 @@
 // clicks and the refinement; the vanishing directions' angular error and
 // k1's relative error of the refinement.
 //
-//   build/bench/bench_auto_refine [scenes per noise level] [--no-time]
+//   build/bench/bench_auto_refine [scenes per noise level] [--no-time] [--detail]
 
 #include <algorithm>
 #include <chrono>
@@ -82,13 +82,18 @@ FacadeView random_view(std::mt19937& rng, unsigned seed)
     return v;
 }
 
+bool g_detail = false;  // one line per scene
+
 void accuracy(int scenes)
 {
     std::printf("Accuracy on %d synthetic facades per noise level (960 x 640), aspect ratio's relative error:\n", scenes);
     std::printf("%-7s %-28s %8s %8s %8s %6s\n", "noise", "method", "median", "p90", "worst", "lost");
     for (const double noise : {0.5, 1.0, 2.0}) {
+        if (g_detail && noise != 1.0)
+            continue;
         std::mt19937 rng(1234);
-        std::vector<double> clicks_err, refined_err, vp_err, k_err, times;
+        std::vector<double> clicks_err, refined_err, vp_err, k_err, times, refined_seen_base, refined_hidden_base;
+        int within_two_sigma = 0;
         int refused = 0, warned = 0, lost_clicks = 0, lost_refined = 0, lens_applied = 0, sides = 0;
         for (int i = 0; i < scenes; ++i) {
             const FacadeView view = random_view(rng, 100 + i);
@@ -109,13 +114,24 @@ void accuracy(int scenes)
                                                  truth.lens.corrected_size, truth.focal));
                 if (r.lens) {
                     ++lens_applied;
-                    k_err.push_back(std::abs(r.lens->k1 / view.k1 - 1.0));
+                    if (std::abs(view.k1) >= 0.05)
+                        k_err.push_back(std::abs(r.lens->k1 / view.k1 - 1.0));
                 }
                 warned += !r.warning.empty();
+                within_two_sigma += r.aspect.sigma && std::abs(r.aspect.ratio - truth.aspect) <= 2.0 * *r.aspect.sigma;
                 sides += r.sides_supported;
             } else {
                 ++refused;
             }
+            if (g_detail)
+                std::printf("  scene %2d: yaw %6.1f pitch %6.1f f/w %.2f k1 %+.3f base %d: clicks %.3f%%, refined "
+                            "%.3f%% ± %.3f%%, k1 %+.4f, sides %d, vp %.4f %.4f %s%s\n",
+                            i, view.yaw_deg, view.pitch_deg, view.focal_per_width, view.k1, view.visible_base,
+                            100 * e_clicks, 100 * e_refined, 100 * r.aspect.sigma.value_or(0) / truth.aspect,
+                            r.lens ? r.lens->k1 : 0.0, r.sides_supported,
+                            vp_err.size() >= 2 ? vp_err[vp_err.size() - 2] : -1.0, vp_err.empty() ? -1.0 : vp_err.back(),
+                            r.status == AutoRefineStatus::Refined ? "" : r.message.c_str(), r.warning.c_str());
+            (view.visible_base ? refined_seen_base : refined_hidden_base).push_back(e_refined);
             clicks_err.push_back(e_clicks);
             refined_err.push_back(e_refined);
             lost_clicks += e_clicks > 0.1;
@@ -126,9 +142,15 @@ void accuracy(int scenes)
                     100 * a.p90, 100 * a.worst, lost_clicks);
         std::printf("%4.1f px  %-28s %7.2f%% %7.2f%% %7.2f%% %6d\n", noise, "four clicks + refinement",
                     100 * b.median, 100 * b.p90, 100 * b.worst, lost_refined);
+        const Stats seen = stats(refined_seen_base), hidden = stats(refined_hidden_base);
+        std::printf("         refined, base with an edge (%zu): %.2f%% / %.2f%% / %.2f%%; without (%zu): %.2f%% / %.2f%% / "
+                    "%.2f%%; error within 2σ of the shown ± in %d of %d\n",
+                    refined_seen_base.size(), 100 * seen.median, 100 * seen.p90, 100 * seen.worst,
+                    refined_hidden_base.size(), 100 * hidden.median, 100 * hidden.p90, 100 * hidden.worst,
+                    within_two_sigma, scenes - refused);
         const Stats v = stats(vp_err), k = stats(k_err), t = stats(times);
         std::printf("         vanishing directions %.4f / %.4f / %.4f rad; k1 %.2f%% / %.2f%% / %.2f%% (lens applied "
-                    "%d of %d); refused %d, warned %d, sides along edges %.2f of 4; %.2f s median\n",
+                    "%d of %d; error for |k1| >= 0.05); refused %d, warned %d, sides along edges %.2f of 4; %.2f s median\n",
                     v.median, v.p90, v.worst, 100 * k.median, 100 * k.p90, 100 * k.worst, lens_applied, scenes, refused,
                     warned, scenes - refused > 0 ? double(sides) / (scenes - refused) : 0.0, t.median);
     }
@@ -269,6 +291,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-time") == 0)
             with_time = false;
+        else if (std::strcmp(argv[i], "--detail") == 0)
+            g_detail = true;
         else
             scenes = std::max(1, std::atoi(argv[i]));
     }

@@ -303,9 +303,13 @@ AutoRefineResult auto_refine(const cv::Mat& photo, const PointList& corners, con
         lens_text = "k1 = " + minus_sign(fixed(lens->k1, 2));
     else if (lens)
         lens_text = "Objektivprofil";
-    std::string shape = "Seitenverh\u00e4ltnis " + fixed(estimate.ratio, 3);
+    // Three decimals, more while the ± would show as zero.
+    int decimals = 3;
+    while (estimate.sigma && decimals < 6 && *estimate.sigma < 0.5 * std::pow(10.0, -decimals))
+        ++decimals;
+    std::string shape = "Seitenverh\u00e4ltnis " + fixed(estimate.ratio, decimals);
     if (estimate.sigma)
-        shape += " \u00b1 " + fixed(*estimate.sigma, 3);
+        shape += " \u00b1 " + fixed(*estimate.sigma, decimals);
     result.message = "Verfeinert: " + std::to_string(result.edges_used) + " Kanten, " + lens_text + ", " + shape;
 
     // Corners that no edge holds move only with the vanishing points: a

@@ -399,7 +399,8 @@ std::optional<StraightnessFit> fit_division_lines(cv::Size original_size,
     if (!(tail < options.significance) || !(std::abs(p.k) > 2.0 * fit.k1_sigma) ||
         !(fit.corner_shift_px > 2.0 * fit.corner_shift_sigma_px)) {
         fit.verdict = LensFitVerdict::NotSignificant;
-    } else if (!(fit.rms_after < 0.8 * fit.rms_before && fit.rms_before - fit.rms_after > 0.05)) {
+    } else if (options.require_clear_drop &&
+               !(fit.rms_after < 0.8 * fit.rms_before && fit.rms_before - fit.rms_after > 0.05)) {
         fit.verdict = LensFitVerdict::NoImprovement;
     } else {
         LensCorrection check = LensCorrection::division(original_size, p.k);

@@ -10,7 +10,8 @@
 // gain of the model's parameters over plain straight lines must pass an
 // F-test at 1 %, k1 ± 2σ must exclude 0 (so must the displacement the
 // correction implies at the photograph's corners), the residual must drop
-// clearly, and the correction must not fold the photograph. Clicked points
+// clearly (for clicked points), and the correction must not fold the
+// photograph. Clicked points
 // are a few tenths of a pixel off a line at best; three nearly straight lines
 // of four clicks each let k1 take up that noise, and the correction then
 // moves the photograph's corners by tens of pixels for nothing.
@@ -64,6 +65,13 @@ struct LensFitOptions {
     // it (significant gain, σ below kMaxCenterSigma of the half-diagonal).
     bool fit_center = false;
     double significance = kLensFitSignificance;
+    // Ask the residual to drop clearly as well (below 0.8 times and by 0.05
+    // pixels): for a few clicked points, whose noise is coarse. Hundreds of
+    // edges measured to a tenth of a pixel show a mild real distortion (k1
+    // of -0.02 moves the corners by ten pixels) through a smaller drop,
+    // which the significance test, with each edge's points taken as one
+    // measurement, decides on its own.
+    bool require_clear_drop = true;
 };
 
 // Largest standard deviation of a fitted centre, as a share of the

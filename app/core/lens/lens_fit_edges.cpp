@@ -73,6 +73,7 @@ EdgeLensFit fit_lens_from_edges(cv::Size original_size, const std::vector<std::v
 
     std::vector<int> used = order;
     LensFitOptions options;
+    options.require_clear_drop = false;
     for (int round = 0; round < 3; ++round) {
         std::vector<std::vector<cv::Point2d>> lines = manual;
         for (int i : used)

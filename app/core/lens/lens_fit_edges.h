@@ -3,7 +3,8 @@
 // building are straight in reality, so the division model that straightens
 // them is the lens's. Edges that stay bent after the fit (arches, cables,
 // two edges joined by mistake) are dropped and the model is fitted again.
-// The same significance rule as for marked lines decides (lens_fit.h).
+// The same significance rule as for marked lines decides (lens_fit.h), the
+// edges' many points in place of a clear drop of the residual.
 
 #include <optional>
 #include <vector>
