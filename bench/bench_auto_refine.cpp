@@ -226,10 +226,13 @@ void real_photos()
     std::printf("\nReal photographs (%s):\n", dir.c_str());
     const cv::Mat building = cv::imread(dir + "building.jpg");
     if (!building.empty()) {
-        // The tiled panel right of the entrance, and the facade's upper storeys.
+        // The tiled panel right of the entrance (small, blurred, half hidden by
+        // plants), and a quad of the upper storeys between the building's
+        // left end, a panel edge and two lines of the zig-zag panels (whose
+        // edges run to several vanishing points: no rectangle).
         const PointList panel = points({{613, 428}, {711, 425}, {713, 531}, {614, 533}});
         report("building.jpg, tiled panel", building, panel, auto_refine(building, panel, {}, nullptr));
-        const PointList storeys = points({{152, 128}, {864, 2}, {866, 304}, {150, 362}});
+        const PointList storeys = points({{152, 160}, {300, 49}, {300, 258}, {152, 321}});
         report("building.jpg, upper storeys", building, storeys, auto_refine(building, storeys, {}, nullptr));
     }
     const cv::Mat graf1 = cv::imread(dir + "graf1.png"), graf3 = cv::imread(dir + "graf3.png");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -12,6 +13,7 @@
 
 #include "core/geometry/auto_refine.h"
 #include "core/geometry/rectification.h"
+#include "core/lens/lens_model.h"
 #include "support/synthetic_facade.h"
 
 using namespace trevanox;
@@ -101,4 +103,57 @@ TEST(AutoRefine, PhotoWithoutStraightEdgesIsRefused)
     EXPECT_EQ(r.status, AutoRefineStatus::Refused);
     EXPECT_EQ(r.message, kTooFewEdgesMessage);
     EXPECT_TRUE(r.corners.empty());
+}
+
+TEST(AutoRefine, CornersComeBackInTheFrameOfTheLensInForceAfterwards)
+{
+    FacadeView view;
+    view.k1 = -0.2;
+    view.yaw_deg = -22;
+    view.pitch_deg = 9;
+    const FacadePhoto truth = render_facade(view);
+    std::mt19937 rng(21);
+    const PointList clicked = click_corners(truth, 1.0, rng);
+
+    // The user had straightened the photograph by hand, too weakly: the
+    // corners are in that correction's frame, and the refinement replaces it.
+    const LensCorrection weak = LensCorrection::division(truth.photo.size(), -0.08);
+    std::vector<double> progress;
+    AutoRefineOptions options;
+    options.progress = [&](double share) {
+        progress.push_back(share);
+        return true;
+    };
+    const AutoRefineResult r = auto_refine(truth.photo, convert_points(clicked, nullptr, &weak), {}, &weak, options);
+    ASSERT_EQ(r.status, AutoRefineStatus::Refined) << r.message;
+    ASSERT_TRUE(r.lens);
+    EXPECT_TRUE(r.lens_changed);
+    EXPECT_NEAR(r.lens->k1, -0.2, 0.01);
+    const PointList original = convert_points(r.corners, &*r.lens, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(original[i].x, truth.corners[i].x, 0.5) << i;
+        EXPECT_NEAR(original[i].y, truth.corners[i].y, 0.5) << i;
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1.0);
+
+    // A lens profile from the database stays as it is.
+    const LensCorrection profile =
+        LensCorrection::profile(truth.photo.size(), {1.0, 0.0, 0.0, 0.0, 0.0}, "Kamera", "Objektiv", 24.0);
+    const AutoRefineResult kept = auto_refine(truth.photo, convert_points(clicked, nullptr, &profile), {}, &profile);
+    ASSERT_EQ(kept.status, AutoRefineStatus::Refined) << kept.message;
+    ASSERT_TRUE(kept.lens);
+    EXPECT_EQ(kept.lens->model, LENS_MODEL_PROFILE);
+    EXPECT_FALSE(kept.lens_changed);
+    EXPECT_FALSE(kept.lens_fit);
+
+    // Cancelled at the start or after the edges: nothing comes back.
+    for (const double stop_at : {0.0, 0.6}) {
+        AutoRefineOptions cancel;
+        cancel.progress = [stop_at](double share) { return share < stop_at; };
+        const AutoRefineResult stopped = auto_refine(truth.photo, clicked, {}, nullptr, cancel);
+        EXPECT_EQ(stopped.status, AutoRefineStatus::Cancelled);
+        EXPECT_TRUE(stopped.corners.empty());
+    }
 }
