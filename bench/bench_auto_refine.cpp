@@ -251,7 +251,7 @@ void real_photos()
     std::mt19937 rng(3);
     std::normal_distribution<double> error(0.0, 1.0);
     std::vector<double> clicks_gap, refined_gap;
-    int refined_both = 0;
+    int refined_both = 0, refused = 0, warned = 0;
     for (int trial = 0; trial < 10; ++trial) {
         PointList c1, c3;
         for (const Point& p : quad1) {
@@ -274,15 +274,21 @@ void real_photos()
             return worst;
         };
         clicks_gap.push_back(gap(c1, c3));
-        if (r1.status == AutoRefineStatus::Refined && r3.status == AutoRefineStatus::Refined && !r1.lens && !r3.lens) {
+        for (const AutoRefineResult* r : {&r1, &r3}) {
+            refused += r->status != AutoRefineStatus::Refined;
+            warned += r->status == AutoRefineStatus::Refined && !r->warning.empty();
+        }
+        if (r1.status == AutoRefineStatus::Refined && r3.status == AutoRefineStatus::Refined && !r1.lens && !r3.lens &&
+            r1.warning.empty() && r3.warning.empty()) {
             ++refined_both;
             refined_gap.push_back(gap(r1.corners, r3.corners));
         }
     }
     const Stats a = stats(clicks_gap), b = stats(refined_gap);
-    std::printf("graf1 -> graf3, worst corner off the true homography over 10 clickings: clicks %.2f / %.2f / %.2f px; "
-                "refined in both views (no lens) %d times: %.2f / %.2f / %.2f px (median / p90 / worst)\n",
-                a.median, a.p90, a.worst, refined_both, b.median, b.p90, b.worst);
+    std::printf("graf1 -> graf3 (a quad that is no rectangle on the wall), 10 clickings of both views: refused %d, "
+                "refined with a warning %d of 20; worst corner off the true homography: clicks %.2f / %.2f / %.2f px, "
+                "refined silently in both views %d times: %.2f / %.2f / %.2f px (median / p90 / worst)\n",
+                refused, warned, a.median, a.p90, a.worst, refined_both, b.median, b.p90, b.worst);
 }
 
 }  // namespace
