@@ -257,7 +257,7 @@ AspectEstimate estimate_aspect(const OrderedCorners& corners, cv::Size image_siz
         if (!usable(ratio))
             return false;
         result.ratio = *ratio;
-        result.sigma = aspect_sensitivity(estimator, corners);
+        result.sigma = aspect_sensitivity(estimator, corners, options.click_px);
         result.source = source;
         return true;
     };
@@ -299,7 +299,7 @@ AspectEstimate estimate_aspect(const OrderedCorners& corners, cv::Size image_siz
     result.ratio = plain_ratio(corners);
     result.source = AspectSource::Plain;
     result.sigma = aspect_sensitivity([](const OrderedCorners& c) { return std::optional<double>(plain_ratio(c)); },
-                                      corners);
+                                      corners, options.click_px);
     return result;
 }
 

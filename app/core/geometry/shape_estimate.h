@@ -46,15 +46,20 @@ struct AspectOptions {
     // The real width and height of the rectangle (metres): the ratio is then
     // exactly theirs and nothing is estimated.
     std::optional<cv::Size2d> known_size_m;
+    // The corners' uncertainty per coordinate, in pixels, that the estimate's
+    // standard deviation (and so the guard) is computed for: 1 for clicked
+    // corners; smaller for corners refined from the photograph's edges.
+    double click_px = 1.0;
 };
 
 struct AspectEstimate {
     // Width / height that shapes the reference rectangle; for Plain the ratio
     // of the plain sides.
     double ratio = 1.0;
-    // Standard deviation of that ratio for a click uncertainty of 1 pixel per
-    // coordinate; absent when a slightly moved click gives no estimate at all.
-    // Zero for a known size.
+    // Standard deviation of that ratio for the corners' uncertainty
+    // (AspectOptions::click_px: 1 pixel per coordinate for clicks); absent
+    // when a slightly moved corner gives no estimate at all. Zero for a known
+    // size.
     std::optional<double> sigma;
     AspectSource source = AspectSource::Plain;
     // The exact estimate was asked for but distrusted or absent.

@@ -8,11 +8,6 @@ namespace trevanox {
 
 namespace {
 
-// The search range of the division model's k1: beyond |k1| = 1 the model
-// folds over a photograph whose corners lie at the normalised radius 1.
-constexpr double kMaxDivisionK = 0.9;
-constexpr double kScanStep = 0.005;
-
 cv::Point2d to_cv(const Point& p)
 {
     return {p.x.value(), p.y.value()};
@@ -311,70 +306,6 @@ double straightness_rms(const std::vector<PointList>& lines, const LensCorrectio
     if (!correction)
         return straightness_rms_with(lines, [](cv::Point2d p) { return p; });
     return straightness_rms_with(lines, [correction](cv::Point2d p) { return correction->undistort(p); });
-}
-
-bool StraightnessFit::improves() const
-{
-    return rms_after < 0.8 * rms_before && rms_before - rms_after > 0.05;
-}
-
-std::optional<StraightnessFit> fit_division_model(cv::Size original_size, const std::vector<PointList>& lines)
-{
-    std::vector<PointList> usable;
-    for (const PointList& line : lines)
-        if (line.size() >= 3)
-            usable.push_back(line);
-    if (usable.size() < 2 || original_size.width <= 0 || original_size.height <= 0)
-        return std::nullopt;
-
-    const cv::Point2d center(original_size.width / 2.0, original_size.height / 2.0);
-    const double radius = std::hypot(original_size.width, original_size.height) / 2.0;
-    const auto rms = [&](double k) {
-        return straightness_rms_with(usable, [&](cv::Point2d p) {
-            const cv::Point2d d = p - center;
-            const double r2 = (d.x * d.x + d.y * d.y) / (radius * radius);
-            return center + d * (1.0 / (1.0 + k * r2));
-        });
-    };
-
-    // Coarse scan, then a golden-section search around the best step.
-    double best_k = 0.0;
-    double best = rms(0.0);
-    const int steps = static_cast<int>(std::lround(kMaxDivisionK / kScanStep));
-    for (int i = -steps; i <= steps; ++i) {
-        const double k = i * kScanStep;
-        const double value = rms(k);
-        if (value < best) {
-            best = value;
-            best_k = k;
-        }
-    }
-    double lo = std::max(-kMaxDivisionK, best_k - kScanStep);
-    double hi = std::min(kMaxDivisionK, best_k + kScanStep);
-    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-    double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-    double fa = rms(a), fb = rms(b);
-    for (int i = 0; i < 80 && hi - lo > 1e-12; ++i) {
-        if (fa < fb) {
-            hi = b, b = a, fb = fa;
-            a = hi - g * (hi - lo), fa = rms(a);
-        } else {
-            lo = a, a = b, fa = fb;
-            b = lo + g * (hi - lo), fb = rms(b);
-        }
-    }
-    const double k = (lo + hi) / 2.0;
-    const double value = rms(k);
-    StraightnessFit fit;
-    fit.rms_before = rms(0.0);
-    if (value < best) {
-        fit.k1 = k;
-        fit.rms_after = value;
-    } else {
-        fit.k1 = best_k;
-        fit.rms_after = best;
-    }
-    return fit;
 }
 
 }  // namespace trevanox

@@ -24,6 +24,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/io/json_values.h"
+#include "core/lens/lens_fit.h"
 #include "core/number.h"
 
 namespace trevanox {
@@ -80,21 +81,6 @@ struct LensCorrection {
 // Points between two working frames: `from` and `to` are the corrections in
 // force (absent: the original photograph's pixels).
 PointList convert_points(const PointList& points, const LensCorrection* from, const LensCorrection* to);
-
-// Result of straightening from lines.
-struct StraightnessFit {
-    double k1 = 0.0;
-    double rms_before = 0.0;  // pixels: the points' distance from their best straight lines
-    double rms_after = 0.0;   // the same after the correction
-    // Whether the correction makes the lines clearly straighter.
-    bool improves() const;
-};
-
-// Fits the division model about the photograph's centre to lines that are
-// straight in reality (points in original pixels) by minimising the points'
-// distances from their best straight lines. Lines with fewer than 3 points
-// are ignored; absent with fewer than 2 usable lines.
-std::optional<StraightnessFit> fit_division_model(cv::Size original_size, const std::vector<PointList>& lines);
 
 // Root-mean-square distance (pixels) of the lines' points, undistorted with
 // `correction` (absent: as they are), from their best straight lines. Each

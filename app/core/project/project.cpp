@@ -37,6 +37,32 @@ Measurement Measurement::from_dict(const Json& d)
     return m;
 }
 
+Json AutoRefinement::to_dict() const
+{
+    Json d = Json::object();
+    d["edges"] = edges;
+    d["corner_sigma_px"] = corner_sigma_px;
+    return d;
+}
+
+AutoRefinement AutoRefinement::from_dict(const Json& d)
+{
+    if (!d.is_object())
+        throw FormatError("\"auto_refinement\": Objekt erwartet, " + json_kind_name(d) + " gefunden");
+    AutoRefinement r;
+    const Json* edges = d.contains("edges") ? &d["edges"] : nullptr;
+    if (edges && (!edges->is_number_integer() || edges->get<long long>() < 0 || edges->get<long long>() > 1000000000))
+        throw FormatError("\"auto_refinement\": \"edges\" muss eine ganze Zahl ab 0 sein");
+    r.edges = edges ? static_cast<int>(edges->get<long long>()) : 0;
+    const Json* sigma = d.contains("corner_sigma_px") ? &d["corner_sigma_px"] : nullptr;
+    if (sigma && !sigma->is_number())
+        throw FormatError("\"auto_refinement\": \"corner_sigma_px\" muss eine positive Zahl sein");
+    r.corner_sigma_px = sigma ? sigma->get<double>() : 1.0;
+    if (!(r.corner_sigma_px > 0.0) || !std::isfinite(r.corner_sigma_px) || r.corner_sigma_px > 1e6)
+        throw FormatError("\"auto_refinement\": \"corner_sigma_px\" muss eine positive Zahl sein");
+    return r;
+}
+
 std::optional<Project> Project::from_image(const std::string& path, std::string* reason)
 {
     ImageRead read = read_image_file(path);
@@ -92,6 +118,8 @@ AspectOptions Project::aspect_options() const
     if (known_size_m)
         options.known_size_m = cv::Size2d((*known_size_m)[0], (*known_size_m)[1]);
     options.focal_px = focal_px;
+    if (auto_refinement)
+        options.click_px = auto_refinement->corner_sigma_px;
     return options;
 }
 

@@ -67,6 +67,17 @@ int model_scale_from_json(const Json& value);
 // less, sizes in metres and millimetres leave the range of numbers.
 inline constexpr double MIN_PIXELS_PER_METER = 1e-3;
 
+// That the corners and the lens came from the automatic refinement, and how
+// well the photograph's edges determined them ("auto_refinement" in the
+// file, written only when set).
+struct AutoRefinement {
+    int edges = 0;                 // edges used
+    double corner_sigma_px = 1.0;  // the corners' uncertainty per coordinate that gives the shape's ±
+
+    Json to_dict() const;
+    static AutoRefinement from_dict(const Json& d);  // FormatError for an unusable value
+};
+
 inline constexpr const char* CALIBRATION_ISOTROPIC = "isotropic";
 inline constexpr const char* CALIBRATION_ANISOTROPIC = "anisotropic";
 
@@ -108,6 +119,10 @@ public:
     // the project so it reopens with the same shape; projects made before it
     // was read keep the shape they were made with.
     std::optional<double> focal_px;
+    // Set when the corners (and the lens) came from the automatic refinement;
+    // the shape's uncertainty then comes from the edges. Whatever moves the
+    // corners or changes the lens afterwards resets it.
+    std::optional<AutoRefinement> auto_refinement;
     // What shaped the current rectification (not stored).
     std::optional<AspectEstimate> aspect_estimate;
 

@@ -213,6 +213,8 @@ Json Project::_project_dict(const std::string& image_path) const
         d["known_size_m"] = Json::array({(*known_size_m)[0], (*known_size_m)[1]});
     if (focal_px)
         d["focal_px"] = *focal_px;
+    if (auto_refinement)
+        d["auto_refinement"] = auto_refinement->to_dict();
     d["is_cropped"] = is_cropped();
     if (crop_rect) {
         Json rect = Json::array();
@@ -410,6 +412,8 @@ Project Project::load(const std::string& json_path, LoadReport* report)
                 throw FormatError("\"focal_px\": eine positive Zahl erwartet");
             project.focal_px = v->get<double>();
         }
+        if (const Json* v = find_member(data, "auto_refinement"))
+            project.auto_refinement = AutoRefinement::from_dict(*v);
         if (const Json* v = find_member(data, "lens_correction")) {
             project.lens_correction = LensCorrection::from_dict(*v);
             if (!project.source_image.empty() && !project.lens_correction->prepare(project.source_image.size()))

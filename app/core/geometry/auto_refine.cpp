@@ -1,0 +1,336 @@
+#include "core/geometry/auto_refine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "core/format.h"
+#include "core/geometry/line_segments.h"
+#include "core/geometry/rectification.h"
+#include "core/geometry/refine_sides.h"
+#include "core/geometry/vanishing_points.h"
+#include "core/lens/lens_fit_edges.h"
+
+namespace trevanox {
+
+namespace {
+
+// An edge may run to a vanishing point of the clicked rectangle when it is
+// within this angle of the line to it (the clicked sides' own directions are
+// uncertain by a fraction of this).
+constexpr double kGateAngle = 3.0 * CV_PI / 180.0;
+// The rectangle's region grows by this share about its centre, so that
+// edges along its sides count.
+constexpr double kRegionGrowth = 0.06;
+// Fewest edges per vanishing point.
+constexpr int kMinEdgesPerDirection = 3;
+// The sides (top, bottom, left, right) that meet at each corner (top-left, ...).
+constexpr int kCornerSideIndex[4][2] = {{0, 2}, {0, 3}, {1, 3}, {1, 2}};
+
+std::string minus_sign(std::string text)
+{
+    if (!text.empty() && text[0] == '-')
+        text.replace(0, 1, "\u2212");
+    return text;
+}
+
+// Indices of the points that take the roles top-left, top-right,
+// bottom-right and bottom-left, as order_points assigns them.
+std::optional<std::array<int, 4>> corner_roles(const PointList& pts)
+{
+    if (pts.size() != 4)
+        return std::nullopt;
+    std::array<cv::Point2f, 4> p;
+    for (int i = 0; i < 4; ++i)
+        p[i] = {static_cast<float>(pts[i].x.value()), static_cast<float>(pts[i].y.value())};
+    int tl = 0, br = 0, tr = 0, bl = 0;
+    for (int i = 1; i < 4; ++i) {
+        const float s = p[i].x + p[i].y, d = p[i].y - p[i].x;
+        if (s < p[tl].x + p[tl].y)
+            tl = i;
+        if (s > p[br].x + p[br].y)
+            br = i;
+        if (d < p[tr].y - p[tr].x)
+            tr = i;
+        if (d > p[bl].y - p[bl].x)
+            bl = i;
+    }
+    std::array<int, 4> roles{tl, tr, br, bl};
+    std::array<bool, 4> seen{};
+    for (int r : roles) {
+        if (seen[r])
+            return std::nullopt;  // one point in two roles: no rectangle
+        seen[r] = true;
+    }
+    return roles;
+}
+
+bool inside(const std::array<cv::Point2d, 4>& quad, cv::Point2d p)
+{
+    std::vector<cv::Point2f> contour;
+    for (const cv::Point2d& q : quad)
+        contour.emplace_back(static_cast<float>(q.x), static_cast<float>(q.y));
+    return cv::pointPolygonTest(contour, cv::Point2f(static_cast<float>(p.x), static_cast<float>(p.y)), false) >= 0;
+}
+
+// The estimator behind an estimate's source, for carrying uncertainties into
+// the ratio; absent where nothing is estimated (plain, known).
+std::optional<AspectEstimator> estimator_for(AspectSource source, cv::Size size, const AspectOptions& options)
+{
+    switch (source) {
+    case AspectSource::Lifted:
+        return AspectEstimator([size](const OrderedCorners& c) { return _estimate_aspect_ratio(c, size); });
+    case AspectSource::Angles:
+        return AspectEstimator([size](const OrderedCorners& c) { return _estimate_aspect_ratio_angles(c, size); });
+    case AspectSource::AssumedFocal:
+    case AspectSource::GivenFocal: {
+        const double focal = options.focal_px.value_or(assumed_focal_px(size));
+        return AspectEstimator(
+            [size, focal](const OrderedCorners& c) { return _estimate_aspect_ratio_with_focal(c, size, focal); });
+    }
+    case AspectSource::Plain:
+    case AspectSource::Known:
+        break;
+    }
+    return std::nullopt;
+}
+
+OrderedCorners as_ordered(const std::array<cv::Point2d, 4>& c)
+{
+    OrderedCorners o;
+    for (int i = 0; i < 4; ++i)
+        o[i] = cv::Point2f(static_cast<float>(c[i].x), static_cast<float>(c[i].y));
+    return o;
+}
+
+cv::Vec3d to_pixels(const cv::Vec3d& v, const ImageFrame& frame)
+{
+    return {v[0] * frame.scale + frame.center.x * v[2], v[1] * frame.scale + frame.center.y * v[2], v[2]};
+}
+
+AutoRefineResult refused(std::string message)
+{
+    AutoRefineResult r;
+    r.status = AutoRefineStatus::Refused;
+    r.message = std::move(message);
+    return r;
+}
+
+AutoRefineResult cancelled()
+{
+    AutoRefineResult r;
+    r.status = AutoRefineStatus::Cancelled;
+    return r;
+}
+
+}  // namespace
+
+AutoRefineResult auto_refine(const cv::Mat& photo, const PointList& corners, const std::vector<PointList>& manual_lines,
+                             const LensCorrection* current, const AutoRefineOptions& options)
+{
+    if (photo.empty() || corners.size() != 4)
+        return refused("F\u00fcr die Verfeinerung werden das Bild und vier Ecken gebraucht.");
+    const cv::Size size = photo.size();
+    if (current && (!current->is_prepared() || current->original_size != size))
+        current = nullptr;
+    const auto roles = corner_roles(corners);
+    if (!roles)
+        return refused("Die vier Ecken umschlie\u00dfen kein Viereck.");
+    double done = 0.0;
+    const auto going_on = [&](double share) {
+        done = share;
+        return !options.progress || options.progress(share);
+    };
+    if (!going_on(0.0))
+        return cancelled();
+
+    // 1. Edges of the original photograph.
+    const std::vector<PhotoEdge> found = detect_edges(photo, {}, [&] { return !going_on(done); });
+    if (!going_on(0.6))
+        return cancelled();
+    AutoRefineResult result;
+    result.edges_found = static_cast<int>(found.size());
+
+    // 2. The lens. A profile from the lens database stays; otherwise the
+    // edges and the marked lines decide.
+    std::optional<LensCorrection> lens = current ? std::optional<LensCorrection>(*current) : std::nullopt;
+    std::vector<int> lens_edges;
+    if (!current || current->model == LENS_MODEL_DIVISION) {
+        std::vector<PointList> marked = manual_lines;
+        if (current)
+            marked.insert(marked.end(), current->lines.begin(), current->lines.end());
+        std::vector<std::vector<cv::Point2d>> edge_points;
+        for (const PhotoEdge& e : found)
+            edge_points.push_back(e.points);
+        const EdgeLensFit fit = fit_lens_from_edges(size, edge_points, marked);
+        result.lens_fit = fit.fit;
+        if (fit.fit && fit.fit->improves()) {
+            LensCorrection next = LensCorrection::division(size, fit.fit->k1, marked);
+            next.center = fit.fit->center;
+            if (next.prepare(size)) {
+                lens = std::move(next);
+                result.lens_changed = true;
+                lens_edges = fit.edges_used;
+            }
+        }
+    }
+    if (!going_on(0.75))
+        return cancelled();
+
+    // 3. Edges and corners in the working frame of that lens.
+    const LensCorrection* in_force = lens ? &*lens : nullptr;
+    const cv::Size working = in_force ? in_force->corrected_size : size;
+    const ImageFrame frame(working);
+    const PointList moved = convert_points(convert_points(corners, current, nullptr), nullptr, in_force);
+    std::array<cv::Point2d, 4> clicked;  // by role
+    for (int r = 0; r < 4; ++r)
+        clicked[r] = {moved[(*roles)[r]].x.value(), moved[(*roles)[r]].y.value()};
+
+    std::vector<EdgeLine> lines;
+    std::vector<std::vector<cv::Point2d>> edge_points;
+    for (const PhotoEdge& e : found) {
+        std::vector<cv::Point2d> pts = e.points;
+        if (in_force)
+            for (cv::Point2d& p : pts)
+                p = in_force->undistort(p);
+        const FittedLine fit = fit_line(pts);
+        lines.push_back({fit.centroid, fit.direction, fit.length, static_cast<int>(pts.size())});
+        edge_points.push_back(std::move(pts));
+    }
+
+    // 4. Both vanishing points from the edges in the rectangle's region.
+    const cv::Point2d middle = (clicked[0] + clicked[1] + clicked[2] + clicked[3]) * 0.25;
+    std::array<cv::Point2d, 4> region;
+    for (int r = 0; r < 4; ++r)
+        region[r] = middle + (clicked[r] - middle) * (1.0 + kRegionGrowth);
+    const cv::Vec3d h0 = frame.homogeneous(clicked[0]).cross(frame.homogeneous(clicked[1]))
+                             .cross(frame.homogeneous(clicked[3]).cross(frame.homogeneous(clicked[2])));
+    const cv::Vec3d v0 = frame.homogeneous(clicked[0]).cross(frame.homogeneous(clicked[3]))
+                             .cross(frame.homogeneous(clicked[1]).cross(frame.homogeneous(clicked[2])));
+    std::array<cv::Vec3d, 2> start{h0 / cv::norm(h0), v0 / cv::norm(v0)};
+    std::array<std::optional<VanishingFit>, 2> vanishing;
+    std::array<std::vector<int>, 2> candidates;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!inside(region, lines[i].centroid))
+            continue;
+        const double ah = vanishing_angle(lines[i], start[0], frame);
+        const double av = vanishing_angle(lines[i], start[1], frame);
+        if (ah < kGateAngle && ah < 0.5 * av)
+            candidates[0].push_back(static_cast<int>(i));
+        else if (av < kGateAngle && av < 0.5 * ah)
+            candidates[1].push_back(static_cast<int>(i));
+    }
+    for (int d = 0; d < 2; ++d) {
+        vanishing[d] = fit_vanishing_point(lines, candidates[d], start[d], frame);
+        if (!vanishing[d] || static_cast<int>(vanishing[d]->inliers.size()) < kMinEdgesPerDirection)
+            return refused(kTooFewEdgesMessage);
+    }
+    if (!going_on(0.85))
+        return cancelled();
+
+    // 5. The sides through the vanishing points, along supporting edges.
+    const double tolerance = std::max(4.0, 0.003 * std::hypot(working.width, working.height));
+    const RefinedQuad quad = refine_sides(clicked, {&*vanishing[0], &*vanishing[1]}, lines, edge_points, frame,
+                                          tolerance);
+    if (!quad.valid)
+        return refused("Die Kanten ergeben kein Viereck \u2013 Ecken pr\u00fcfen oder Linien von Hand markieren (D)");
+    for (int r = 0; r < 4; ++r)
+        if (cv::norm(quad.corners[r] - clicked[r]) > 3.0 * tolerance)
+            return refused("Die Kanten passen nicht zu den geklickten Ecken \u2013 Ecken pr\u00fcfen oder Linien von "
+                           "Hand markieren (D)");
+    PointList refined(4);
+    for (int r = 0; r < 4; ++r)
+        refined[(*roles)[r]] = {Num(quad.corners[r].x), Num(quad.corners[r].y)};
+    if (corner_roles(refined) != roles || !rectification_geometry(working, refined, options.aspect))
+        return refused("Die Kanten ergeben kein Viereck \u2013 Ecken pr\u00fcfen oder Linien von Hand markieren (D)");
+
+    // 6. The shape and its uncertainty from the edges.
+    AspectOptions aspect = options.aspect;
+    aspect.click_px = 1.0;
+    result.clicks_aspect = estimate_aspect(order_points(moved), working, aspect);
+    AspectEstimate estimate = estimate_aspect(as_ordered(quad.corners), working, aspect);
+    for (int round = 0; round < 3; ++round) {
+        const auto estimator = estimator_for(estimate.source, working, aspect);
+        if (!estimator)
+            break;
+        const auto per_pixel = aspect_sensitivity(*estimator, as_ordered(quad.corners), 1.0);
+        const auto sigma = quad_ratio_sigma(quad, *estimator, frame);
+        if (!per_pixel || !sigma || !(*per_pixel > 0.0))
+            break;
+        const double corner_sigma = *sigma / *per_pixel;
+        const AspectSource before = estimate.source;
+        aspect.click_px = corner_sigma;
+        estimate = estimate_aspect(as_ordered(quad.corners), working, aspect);
+        result.corner_sigma_px = corner_sigma;
+        if (estimate.source == before)
+            break;
+    }
+    if (!going_on(1.0))
+        return cancelled();
+
+    // The result.
+    result.status = AutoRefineStatus::Refined;
+    result.corners = refined;
+    result.lens = lens;
+    result.aspect = estimate;
+    result.sides_supported = quad.sides_supported;
+    result.vanishing_horizontal = to_pixels(vanishing[0]->point, frame);
+    result.vanishing_vertical = to_pixels(vanishing[1]->point, frame);
+    std::vector<int> role_of(lines.size(), -1);
+    for (int d = 0; d < 2; ++d)
+        for (int i : vanishing[d]->inliers)
+            role_of[i] = d;
+    for (int i : lens_edges)
+        if (role_of[i] < 0)
+            role_of[i] = 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (role_of[i] < 0)
+            continue;
+        const cv::Point2d half = lines[i].direction * (lines[i].length / 2.0);
+        const EdgeRole role = role_of[i] == 0 ? EdgeRole::Horizontal
+                              : role_of[i] == 1 ? EdgeRole::Vertical
+                                                : EdgeRole::Lens;
+        result.edges.push_back({lines[i].centroid - half, lines[i].centroid + half, role});
+        ++result.edges_used;
+    }
+    result.edges_horizontal = static_cast<int>(vanishing[0]->inliers.size());
+    result.edges_vertical = static_cast<int>(vanishing[1]->inliers.size());
+
+    std::string lens_text = "keine Objektivkorrektur";
+    if (lens && lens->model == LENS_MODEL_DIVISION)
+        lens_text = "k1 = " + minus_sign(fixed(lens->k1, 2));
+    else if (lens)
+        lens_text = "Objektivprofil";
+    // Three decimals, more while the ± would show as zero.
+    int decimals = 3;
+    while (estimate.sigma && decimals < 6 && *estimate.sigma < 0.5 * std::pow(10.0, -decimals))
+        ++decimals;
+    std::string shape = "Seitenverh\u00e4ltnis " + fixed(estimate.ratio, decimals);
+    if (estimate.sigma)
+        shape += " \u00b1 " + fixed(*estimate.sigma, decimals);
+    result.message = "Verfeinert: " + std::to_string(result.edges_used) + " Kanten, " + lens_text + ", " + shape;
+
+    // Corners that no edge holds move only with the vanishing points: a
+    // large move there means the clicked corners may not outline a rectangle
+    // whose sides run with the photograph's edges.
+    double unheld = 0.0;
+    for (int r = 0; r < 4; ++r) {
+        result.max_corner_shift_px = std::max(result.max_corner_shift_px, cv::norm(quad.corners[r] - clicked[r]));
+        const bool held = quad.sides[kCornerSideIndex[r][0]].supported || quad.sides[kCornerSideIndex[r][1]].supported;
+        if (!held)
+            unheld = std::max(unheld, cv::norm(quad.corners[r] - clicked[r]));
+    }
+    if (unheld > 0.5 * tolerance)
+        result.warning = "Ecken ohne Kante verschoben (bis zu " + fixed(unheld, 1) +
+                         " px) – prüfen, ob die Ecken ein Rechteck mit den Kanten des Bildes umschließen";
+    const double spread = std::hypot(estimate.sigma.value_or(0.0), result.clicks_aspect.sigma.value_or(0.0));
+    if (std::abs(estimate.ratio - result.clicks_aspect.ratio) > 3.0 * spread)
+        result.warning = "Die Kanten widersprechen den Klicks: Seitenverh\u00e4ltnis " + fixed(estimate.ratio, 3) +
+                         " aus den Kanten, " + fixed(result.clicks_aspect.ratio, 3) +
+                         " aus den Klicks \u2013 Ecken pr\u00fcfen";
+    return result;
+}
+
+}  // namespace trevanox

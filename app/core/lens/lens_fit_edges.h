@@ -1,0 +1,34 @@
+#pragma once
+// The lens model from the photograph's own long edges: most long edges of a
+// building are straight in reality, so the division model that straightens
+// them is the lens's. Edges that stay bent after the fit (arches, cables,
+// two edges joined by mistake) are dropped and the model is fitted again.
+// The same significance rule as for marked lines decides (lens_fit.h), the
+// edges' many points in place of a clear drop of the residual.
+
+#include <optional>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "core/lens/lens_fit.h"
+#include "core/number.h"
+
+namespace trevanox {
+
+struct EdgeLensFit {
+    std::optional<StraightnessFit> fit;  // absent with fewer than two usable lines
+    std::vector<int> edges_used;         // indices of the edges the final fit used
+};
+
+// Edges shorter than this share of the photograph's half-diagonal show no bend
+// worth fitting.
+inline constexpr double kMinLensEdgeShare = 0.1;
+
+// Fits the division model (its centre too, where determined) to the long
+// edges (points in original pixels, in order along each edge) and the lines
+// marked by hand. At most `max_edges` of the longest edges are used.
+EdgeLensFit fit_lens_from_edges(cv::Size original_size, const std::vector<std::vector<cv::Point2d>>& edges,
+                                const std::vector<PointList>& manual_lines, int max_edges = 300);
+
+}  // namespace trevanox
