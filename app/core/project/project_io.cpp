@@ -175,6 +175,20 @@ double checked_scale(double ppm, const char* key)
     return ppm;
 }
 
+// The scale a calibration set: the reference's pixel distance over its
+// length. The file keeps the scale rounded to two decimals, and measurements
+// made with the unrounded one would change when reopened; when the stored
+// figure is that rounding, the unrounded scale is taken. Otherwise (points or
+// length edited by hand, or set apart from the calibration) the stored figure
+// stands as before.
+double scale_from_reference(double stored, const PointList& points, double length_m)
+{
+    if (points.size() != 2 || !(length_m > 0))
+        return stored;
+    const double exact = distance(points[0], points[1]) / length_m;
+    return std::isfinite(exact) && exact > 0 && round_to(exact, 2) == stored ? exact : stored;
+}
+
 }  // namespace
 
 int model_scale_from_json(const Json& value)
@@ -431,12 +445,17 @@ Project Project::load(const std::string& json_path, LoadReport* report)
                 project.calibration_mode != CALIBRATION_ANISOTROPIC)
                 throw FormatError("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"" +
                                   project.calibration_mode + "\" gefunden");
+            project.pixels_per_meter = scale_from_reference(project.pixels_per_meter, project.reference_points,
+                                                            project.reference_length_m);
             if (project.is_anisotropic()) {
                 const double ppm_v = num_member(data, "pixels_per_meter_v", Num(0));
                 project.pixels_per_meter_v = ppm_v > 0 ? checked_scale(ppm_v, "pixels_per_meter_v") : ppm_v;
                 project.reference_length_m_v = num_member(data, "reference_length_m_v", Num(0));
                 if (const Json* v = find_member(data, "reference_points_v_px"))
                     project.reference_points_v = points_from_json(*v, quoted("reference_points_v_px"));
+                if (project.pixels_per_meter_v > 0)
+                    project.pixels_per_meter_v = scale_from_reference(
+                        project.pixels_per_meter_v, project.reference_points_v, project.reference_length_m_v);
             }
         }
 
