@@ -104,6 +104,23 @@ std::optional<int> parse_whole_number(const std::string& text)
     return value;
 }
 
+// Whether `text` is a decimal number of any size, with optional surrounding
+// blanks and sign: "0", " -5", "2.5", "+1e300", "1e999".
+bool is_number_text(const std::string& text)
+{
+    const char* blanks = " \t\n\r\f\v";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return false;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + text.find_last_not_of(blanks) + 1;
+    if (*begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    double value = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    return stop == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
 // Line and column of a byte offset of `text`, for parse errors.
 std::string position_in(const std::string& text, std::size_t offset)
 {
@@ -172,6 +189,9 @@ double checked_scale(double ppm, const char* key)
     if (ppm < MIN_PIXELS_PER_METER)
         throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu klein (mindestens " +
                           shortest(MIN_PIXELS_PER_METER) + ")");
+    if (!(ppm <= MAX_PIXELS_PER_METER))
+        throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu groß (höchstens " +
+                          shortest(MAX_PIXELS_PER_METER) + ")");
     return ppm;
 }
 
@@ -203,7 +223,13 @@ int model_scale_from_json(const Json& value)
         return 0;
     const std::size_t next = text.find(':', colon + 1);
     const std::string number = text.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
-    return parse_whole_number(number).value_or(0);
+    if (const auto whole = parse_whole_number(number); whole && *whole >= 1 && *whole <= MAX_MODEL_SCALE)
+        return *whole;
+    // A number that is no scale 1:N is refused; a text that is no number at all means none.
+    if (is_number_text(number))
+        throw FormatError("\"model_scale\": Maßstab \"" + text + "\" liegt außerhalb von 1:1 bis 1:" +
+                          std::to_string(MAX_MODEL_SCALE) + " (ganze Zahlen)");
+    return 0;
 }
 
 Json Project::_project_dict(const std::string& image_path) const
@@ -407,6 +433,9 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             throw FormatError("\"aspect_method\": \"angles\" oder \"exact\" erwartet, \"" +
                               project.aspect_method + "\" gefunden");
         if (const Json* v = find_member(data, "known_size_m")) {
+            if (v->is_array() && v->size() != 2)
+                throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet, " + std::to_string(v->size()) +
+                                  " Werte gefunden");
             const Point size = point_from_json(*v, quoted("known_size_m"));
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
                 throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");

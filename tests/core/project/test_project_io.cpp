@@ -708,13 +708,22 @@ TEST(ProjectFile, ModelScaleText)
         Json value;
         int scale;
     } cases[] = {
-        {"1:160", 160},         {"1:", 0},          {"1:abc", 0},        {"160", 0},      {160, 0},
-        {" 1 : 200 ", 200},     {"1:+50", 50},      {"1:-5", -5},        {"1:160:2", 160}, {"1:16.5", 0},
-        {"", 0},                {nullptr, 0},       {"1:99999999999", 0}, {"1:++5", 0},   {"1:+-5", 0},
-        {"M 1:87", 87},         {"1:1 000", 0},
+        {"1:160", 160},     {"1:", 0},         {"1:abc", 0},        {"160", 0},       {160, 0},
+        {" 1 : 200 ", 200}, {"1:+50", 50},     {"1:160:2", 160},    {"", 0},          {nullptr, 0},
+        {"1:++5", 0},       {"1:+-5", 0},      {"M 1:87", 87},      {"1:1 000", 0},   {"1:1000000", 1000000},
+        {0, 0},             {1e300, 0},  // a bare number is no scale, whatever its value
     };
     for (const auto& c : cases)
         EXPECT_EQ(model_scale_from_json(c.value), c.scale) << c.value.dump();
+    // A number that cannot be the N of 1:N is refused by name, not dropped.
+    for (const char* text : {"1:0", "1:-5", "1:16.5", "1:1e300", "1:99999999999", "1:1000001", "1: +0 "}) {
+        try {
+            model_scale_from_json(Json(text));
+            ADD_FAILURE() << text << " was taken";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"model_scale\""), std::string::npos) << e.what();
+        }
+    }
     EXPECT_THROW(model_scale_from_json(Json(true)), FormatError);
     EXPECT_THROW(model_scale_from_json(Json::object()), FormatError);
 }

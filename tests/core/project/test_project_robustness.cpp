@@ -123,6 +123,18 @@ TEST(ProjectFileLimits, ValuesThatCouldNeverBeSavedAreRefusedAtLoadByName)
         {R"({"crop_rect_xywh": [0, 0, 1e300, 10]})", "\"crop_rect_xywh\""},
         {R"({"measurements": [{"points": [[0, 0], [-2e9, 0]]}]})", "\"measurements\"[0]"},
         {R"({"drawing": {"elements": [{"type": "line", "x1": 0, "y1": 0, "x2": -1e300, "y2": 0}]}})", "\"drawing\""},
+        // Values that made absurd files: a 0.00 × 0.00 SVG, 1e+300 in the DXF,
+        // a model scale silently dropped, a size of three numbers taken.
+        {R"({"pixels_per_meter": 1e300})", "\"pixels_per_meter\": Maßstab 1e+300 Pixel pro Meter ist zu groß"},
+        {R"({"pixels_per_meter": 100, "calibration_mode": "anisotropic", "pixels_per_meter_v": 2e7})",
+         "\"pixels_per_meter_v\""},
+        {R"({"model_scale": "1:0"})", "\"model_scale\""},
+        {R"({"model_scale": "1:1e300"})", "\"model_scale\""},
+        {R"({"known_size_m": [2.0, 3.0, 4.0]})", "\"known_size_m\": zwei positive Zahlen erwartet, 3 Werte"},
+        {R"({"drawing": {"elements": [{"type": "arc", "radius": 5, "start_angle": 1e300, "span_angle": 90}]}})",
+         "\"start_angle\": Winkel 1e+300"},
+        {R"({"drawing": {"elements": [{"type": "arc", "radius": 5, "start_angle": 0, "span_angle": -2e6}]}})",
+         "\"span_angle\""},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -137,10 +149,16 @@ TEST(ProjectFileLimits, ValuesThatCouldNeverBeSavedAreRefusedAtLoadByName)
                R"({"pixels_per_meter": 0.001, "model_scale": "1:1", "export_dxf": true,)"
                R"( "source_corners_original_px": [[-1e9, -1e9], [1e9, -1e9], [1e9, 1e9], [-1e9, 1e9]],)"
                R"( "measurements": [{"points": [[-1e9, 0], [1e9, 0]], "dist_px": 2e9}]})");
-    Project p = Project::load(folder.path("rand.json"));
-    p.rectified_full = cv::Mat(20, 30, CV_8UC3, cv::Scalar::all(90));
-    const SaveResult result = p.save(folder.path("rand_out.png"));
-    EXPECT_TRUE(result.ok()) << result.error;
+    write_text(folder.path("rand_gross.json"),
+               R"({"pixels_per_meter": 1e7, "model_scale": "1:1000000", "export_dxf": true,)"
+               R"( "known_size_m": [1e-9, 1e9], "drawing": {"layers": [], "elements": [)"
+               R"( {"type": "arc", "radius": 5, "start_angle": -1e6, "span_angle": 1e6}]}})");
+    for (const char* name : {"rand.json", "rand_gross.json"}) {
+        Project p = Project::load(folder.path(name));
+        p.rectified_full = cv::Mat(20, 30, CV_8UC3, cv::Scalar::all(90));
+        const SaveResult result = p.save(folder.path("rand_out.png"));
+        EXPECT_TRUE(result.ok()) << name << ": " << result.error;
+    }
 }
 
 TEST(AllOrNothingSave, AFailingRenameRestoresThePreviousSet)
