@@ -170,7 +170,9 @@ public:
     // cutting template when asked for. Every file goes through a
     // temporary file beside its target; the previous files are kept until
     // all are switched, the JSON last, so a failure leaves the previous set
-    // intact. Leftovers of an interrupted save are removed first. On success `rectified_image_path`
+    // intact. Where a previous set is replaced (its JSON exists), its SVG,
+    // DXF and cutting template go in the same switch when this save does not
+    // write them. Leftovers of an interrupted save are removed first. On success `rectified_image_path`
     // becomes the absolute path of P and `is_modified` false; NothingToSave
     // (without an active image) and Failed touch neither the files nor the record.
     SaveResult save(const std::string& output_path);

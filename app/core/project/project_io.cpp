@@ -339,6 +339,7 @@ SaveResult Project::save(const std::string& output_path)
 
         for (const std::string* path : {&image_path, &json_path, &svg_path, &dxf_path, &drawing_svg_path})
             remove_save_leftovers(*path);
+        const bool previous_set = is_existing_file(json_path);
         // The files are independent until the switch: written side by side.
         std::vector<std::pair<std::string, std::string_view>> contents;
         contents.emplace_back(image_path, std::string_view(reinterpret_cast<const char*>(image_bytes.data()),
@@ -350,6 +351,18 @@ SaveResult Project::save(const std::string& output_path)
         if (with_drawing_svg)
             contents.emplace_back(drawing_svg_path, drawing_svg_text);
         std::string error = files.stage_together(contents);
+        // Files of the previous set (its JSON is there) that this save does
+        // not write go with the switch: an old DXF or cutting template, or the
+        // SVG of a project no longer calibrated, would hold what the project
+        // no longer does. Files beside a new set are not the project's.
+        if (error.empty() && previous_set) {
+            if (!(pixels_per_meter > 0))
+                files.stage_removal(svg_path);
+            if (!with_dxf)
+                files.stage_removal(dxf_path);
+            if (!with_drawing_svg)
+                files.stage_removal(drawing_svg_path);
+        }
         // The JSON names the other files: switched last, it makes the new set the project.
         if (error.empty())
             error = files.stage(json_path, json_text);
