@@ -188,7 +188,7 @@ std::shared_ptr<ArcElement> ArcElement::_from_dict(const Json& d)
     return std::make_shared<ArcElement>(string_member(d, "id", ""), string_member(d, "layer_id", ""),
                                         coordinate_member(d, "cx", 0), coordinate_member(d, "cy", 0),
                                         coordinate_member(d, "radius", 0),
-                                        num_member(d, "start_angle", 0), num_member(d, "span_angle", 90));
+                                        angle_member(d, "start_angle", 0), angle_member(d, "span_angle", 90));
 }
 
 // ---------------------------------------------------------------- path

@@ -135,8 +135,9 @@ std::string backup_path(const std::string& path)
 
 struct StagedFiles::Entry {
     std::string target;
-    std::string staged;
+    std::string staged;  // empty for a file that goes
     std::string backup;  // empty while no previous file is kept
+    bool removal = false;
 };
 
 StagedFiles::StagedFiles() = default;
@@ -154,7 +155,8 @@ void StagedFiles::set_rename_function(RenameFunction rename)
 void StagedFiles::discard()
 {
     for (const auto& entry : files_)
-        remove_quietly(entry->staged);
+        if (!entry->staged.empty())
+            remove_quietly(entry->staged);
     files_.clear();
 }
 
@@ -203,6 +205,14 @@ std::string StagedFiles::stage(const std::string& path, std::string_view bytes)
     return error;
 }
 
+void StagedFiles::stage_removal(const std::string& path)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->target = path;
+    entry->removal = true;
+    files_.push_back(std::move(entry));
+}
+
 std::string StagedFiles::stage_together(const std::vector<std::pair<std::string, std::string_view>>& files)
 {
     std::vector<std::unique_ptr<Entry>> entries(files.size());
@@ -227,8 +237,9 @@ std::string StagedFiles::commit()
 {
     // Keep every previous file until all targets are switched.
     for (const auto& entry : files_) {
-        if (!QFileInfo::exists(QString::fromStdString(entry->target)))
-            continue;
+        const QFileInfo target(QString::fromStdString(entry->target));
+        if (!target.exists() || (entry->removal && (!target.isFile() || target.isSymLink())))
+            continue;  // nothing to keep; a removal of it does nothing
         const std::string backup = backup_path(entry->target);
         if (const int error_number = keep_backup(entry->target, backup)) {
             for (const auto& kept : files_)
@@ -244,6 +255,14 @@ std::string StagedFiles::commit()
     std::size_t switched = 0;
     for (; switched < files_.size(); ++switched) {
         const Entry& entry = *files_[switched];
+        if (entry.removal) {
+            std::error_code removed;
+            if (!entry.backup.empty() && !fs::remove(fs_path(entry.target), removed) && removed) {
+                error = failure("Datei konnte nicht entfernt werden", entry.target, removed.value());
+                break;
+            }
+            continue;
+        }
         if (const int error_number = rename_function()(entry.staged, entry.target)) {
             error = failure("Datei konnte nicht gespeichert werden", entry.target, error_number);
             break;
@@ -256,7 +275,8 @@ std::string StagedFiles::commit()
         for (std::size_t i = 0; i < switched; ++i) {
             Entry& entry = *files_[i];
             if (entry.backup.empty()) {
-                remove_quietly(entry.target);
+                if (!entry.removal)
+                    remove_quietly(entry.target);
             } else if (system_rename(entry.backup, entry.target) == 0) {
                 entry.backup.clear();
             } else {

@@ -55,9 +55,17 @@ public:
     // failure in that order (the others written are discarded with the rest).
     std::string stage_together(const std::vector<std::pair<std::string, std::string_view>>& files);
 
-    // Switches every staged file into place, in staging order. Empty on
-    // success; on failure every target holds its previous content again
-    // (a target that did not exist is removed) and no temporary file remains.
+    // Marks `path` to go in the switch, at its place in the staging order: a
+    // file of the previous set that the new one no longer has. Its content is
+    // kept under the backup name until the switch has succeeded, and a failed
+    // or killed switch brings it back. Only a regular file goes; another kind
+    // of file, or none, is left alone.
+    void stage_removal(const std::string& path);
+
+    // Switches every staged file into place and removes the files marked to
+    // go, in staging order. Empty on success; on failure every target holds
+    // its previous content again (a target that did not exist is removed, a
+    // removed one is back) and no temporary file remains.
     std::string commit();
 
     // The rename used for the switch (from, to); tests put a failing one in.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <opencv2/imgcodecs.hpp>
@@ -130,6 +131,84 @@ std::optional<ImageHeader> tiff_header(QFile& file, bool little)
     return header;
 }
 
+// The size in a PNM header ("P1" to "P6": width and height as the first two
+// numbers after the magic, blanks and "#" comments between them) or a PAM
+// header ("P7": "WIDTH" and "HEIGHT" lines before "ENDHDR").
+std::optional<ImageHeader> pnm_header(QFile& file)
+{
+    constexpr qint64 HEADER_BYTES = 4096;
+    const QByteArray head = file.read(HEADER_BYTES);
+    if (head.size() < 3 || head[0] != 'P' || head[1] < '1' || head[1] > '7')
+        return std::nullopt;
+    std::size_t at = 2;
+    const auto size = static_cast<std::size_t>(head.size());
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    // The next word of the header, comments skipped; empty at its end.
+    const auto word = [&]() -> std::string {
+        for (;;) {
+            while (at < size && blank(head[at]))
+                ++at;
+            if (at < size && head[at] == '#') {
+                while (at < size && head[at] != '\n' && head[at] != '\r')
+                    ++at;
+                continue;
+            }
+            break;
+        }
+        const std::size_t start = at;
+        while (at < size && !blank(head[at]) && head[at] != '#')
+            ++at;
+        return std::string(head.constData() + start, at - start);
+    };
+    const auto number = [](const std::string& text) -> std::optional<std::int64_t> {
+        std::int64_t value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+            return std::nullopt;
+        return value;
+    };
+    if (at < size && !blank(head[at]) && head[at] != '#')
+        return std::nullopt;  // the magic is two characters
+    if (head[1] != '7') {
+        const auto width = number(word());
+        const auto height = number(word());
+        if (!width || !height)
+            return std::nullopt;
+        return ImageHeader{*width, *height};
+    }
+    ImageHeader header;
+    for (std::string key = word(); !key.empty() && key != "ENDHDR"; key = word()) {
+        if (key == "WIDTH" || key == "HEIGHT") {
+            const auto value = number(word());
+            if (!value)
+                return std::nullopt;
+            (key == "WIDTH" ? header.width : header.height) = *value;
+        }
+    }
+    if (header.width == 0 && header.height == 0)
+        return std::nullopt;
+    return header;
+}
+
+// The size in a WebP file's first chunk: lossy ("VP8 "), lossless ("VP8L")
+// or extended ("VP8X", the canvas).
+std::optional<ImageHeader> webp_header(const unsigned char* head, qint64 got)
+{
+    if (got < 30)
+        return std::nullopt;
+    const unsigned char* chunk = head + 12;
+    const unsigned char* data = head + 20;
+    if (std::memcmp(chunk, "VP8 ", 4) == 0 && data[3] == 0x9D && data[4] == 0x01 && data[5] == 0x2A)
+        return ImageHeader{little_endian(data + 6, 2) & 0x3FFF, little_endian(data + 8, 2) & 0x3FFF};
+    if (std::memcmp(chunk, "VP8L", 4) == 0 && data[0] == 0x2F) {
+        const std::uint32_t bits = little_endian(data + 1, 4);
+        return ImageHeader{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+    }
+    if (std::memcmp(chunk, "VP8X", 4) == 0)
+        return ImageHeader{std::int64_t(little_endian(data + 4, 3)) + 1, std::int64_t(little_endian(data + 7, 3)) + 1};
+    return std::nullopt;
+}
+
 // Whether the file starts like a photograph format the program reads: JPEG,
 // PNG, TIFF, BMP, WebP or PNM. The image library picks its decoder by these
 // bytes alone, and some of its other decoders abort the program on broken
@@ -160,7 +239,7 @@ std::optional<ImageHeader> read_image_header(const std::string& path)
     QFile file(QString::fromStdString(path));
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    unsigned char head[26] = {};
+    unsigned char head[30] = {};
     const qint64 got = file.read(reinterpret_cast<char*>(head), sizeof head);
     if (got >= 24 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0)
         return ImageHeader{big_endian(head + 16, 4), big_endian(head + 20, 4)};
@@ -175,6 +254,10 @@ std::optional<ImageHeader> read_image_header(const std::string& path)
         return tiff_header(file, true);
     if (got >= 8 && head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42)
         return tiff_header(file, false);
+    if (got >= 16 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
+        return webp_header(head, got);
+    if (got >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7')
+        return file.seek(0) ? pnm_header(file) : std::nullopt;
     return std::nullopt;
 }
 
@@ -223,7 +306,7 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
         cv::Mat image = decode_image_file(QFile::encodeName(info.filePath()).toStdString(), cv::IMREAD_COLOR);
         if (image.empty())
             return {};  // no reader knows the data: nothing more to say
-        // Formats whose header is not read here (WebP, PNM) are held to the limit once decoded.
+        // A header that could not be read here holds the image to the limit once decoded.
         if (static_cast<std::int64_t>(image.total()) > pixel_limit)
             return {{}, too_large_text(image.cols, image.rows, pixel_limit)};
         return {std::move(image), {}};

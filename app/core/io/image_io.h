@@ -18,8 +18,9 @@ struct ImageHeader {
     std::int64_t height = 0;
 };
 
-// The size stated in the header of a PNG, JPEG, BMP or TIFF file, read from
-// its first bytes; absent for other formats or a header that cannot be read.
+// The size stated in the header of a PNG, JPEG, BMP, TIFF, WebP or PNM file,
+// read from its first bytes; absent for other formats or a header that cannot
+// be read.
 std::optional<ImageHeader> read_image_header(const std::string& path);
 
 // The largest number of pixels the program decodes: the image, its

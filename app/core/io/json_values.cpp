@@ -105,6 +105,15 @@ Num coordinate_from_json(const Json& value, const std::string& what)
     return n;
 }
 
+Num angle_from_json(const Json& value, const std::string& what)
+{
+    const Num n = num_from_json(value, what);
+    if (!(std::fabs(n.value()) <= MAX_ANGLE_DEGREES))
+        throw FormatError(what + ": Winkel " + shortest(n.value()) + " liegt außerhalb von ±" +
+                          shortest(MAX_ANGLE_DEGREES) + " Grad");
+    return n;
+}
+
 Point point_from_json(const Json& value, const std::string& what)
 {
     if (!value.is_array())
@@ -150,6 +159,12 @@ Num coordinate_member(const Json& object, const char* key, Num fallback)
 {
     const auto it = object.find(key);
     return it == object.end() ? fallback : coordinate_from_json(*it, std::string("\"") + key + "\"");
+}
+
+Num angle_member(const Json& object, const char* key, Num fallback)
+{
+    const auto it = object.find(key);
+    return it == object.end() ? fallback : angle_from_json(*it, std::string("\"") + key + "\"");
 }
 
 std::string string_member(const Json& object, const char* key, const std::string& fallback)

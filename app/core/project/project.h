@@ -57,15 +57,23 @@ struct LoadReport {
     std::string source_missing;     // stored photograph found nowhere
 };
 
+// The largest N of a model scale 1:N that a project file may hold.
+inline constexpr int MAX_MODEL_SCALE = 1000000;
+
 // N of a "model_scale" value "1:N" of the project file: the text between the
-// first colon and the next one, a whole number with optional blanks and sign.
-// 0 for a missing colon, a non-numeric text, a number or null; FormatError for
-// a truth value, list or object.
+// first colon and the next one, a whole number from 1 to MAX_MODEL_SCALE with
+// optional blanks and sign. 0 for a missing colon, a text that is no number,
+// a bare number or null; FormatError for a number text outside that range
+// ("1:0", "1:-5", "1:2.5", "1:1e300"), a truth value, list or object.
 int model_scale_from_json(const Json& value);
 
 // The smallest scale a project file may hold (one pixel per kilometre): with
 // less, sizes in metres and millimetres leave the range of numbers.
 inline constexpr double MIN_PIXELS_PER_METER = 1e-3;
+// The largest (ten pixels per micrometre): far beyond what a calibration of a
+// photograph gives; with more, the facade shrinks below what the SVG and the
+// DXF can show.
+inline constexpr double MAX_PIXELS_PER_METER = 1e7;
 
 // That the corners and the lens came from the automatic refinement, and how
 // well the photograph's edges determined them ("auto_refinement" in the
@@ -177,7 +185,9 @@ public:
     // cutting template when asked for. Every file goes through a
     // temporary file beside its target; the previous files are kept until
     // all are switched, the JSON last, so a failure leaves the previous set
-    // intact. Leftovers of an interrupted save are removed first. On success `rectified_image_path`
+    // intact. Where a previous set is replaced (its JSON exists), its SVG,
+    // DXF and cutting template go in the same switch when this save does not
+    // write them. Leftovers of an interrupted save are removed first. On success `rectified_image_path`
     // becomes the absolute path of P and `is_modified` false; NothingToSave
     // (without an active image) and Failed touch neither the files nor the record.
     SaveResult save(const std::string& output_path);

@@ -104,6 +104,23 @@ std::optional<int> parse_whole_number(const std::string& text)
     return value;
 }
 
+// Whether `text` is a decimal number of any size, with optional surrounding
+// blanks and sign: "0", " -5", "2.5", "+1e300", "1e999".
+bool is_number_text(const std::string& text)
+{
+    const char* blanks = " \t\n\r\f\v";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return false;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + text.find_last_not_of(blanks) + 1;
+    if (*begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    double value = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    return stop == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
 // Line and column of a byte offset of `text`, for parse errors.
 std::string position_in(const std::string& text, std::size_t offset)
 {
@@ -172,7 +189,24 @@ double checked_scale(double ppm, const char* key)
     if (ppm < MIN_PIXELS_PER_METER)
         throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu klein (mindestens " +
                           shortest(MIN_PIXELS_PER_METER) + ")");
+    if (!(ppm <= MAX_PIXELS_PER_METER))
+        throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu groß (höchstens " +
+                          shortest(MAX_PIXELS_PER_METER) + ")");
     return ppm;
+}
+
+// The scale a calibration set: the reference's pixel distance over its
+// length. The file keeps the scale rounded to two decimals, and measurements
+// made with the unrounded one would change when reopened; when the stored
+// figure is that rounding, the unrounded scale is taken. Otherwise (points or
+// length edited by hand, or set apart from the calibration) the stored figure
+// stands as before.
+double scale_from_reference(double stored, const PointList& points, double length_m)
+{
+    if (points.size() != 2 || !(length_m > 0))
+        return stored;
+    const double exact = distance(points[0], points[1]) / length_m;
+    return std::isfinite(exact) && exact > 0 && round_to(exact, 2) == stored ? exact : stored;
 }
 
 }  // namespace
@@ -189,7 +223,13 @@ int model_scale_from_json(const Json& value)
         return 0;
     const std::size_t next = text.find(':', colon + 1);
     const std::string number = text.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
-    return parse_whole_number(number).value_or(0);
+    if (const auto whole = parse_whole_number(number); whole && *whole >= 1 && *whole <= MAX_MODEL_SCALE)
+        return *whole;
+    // A number that is no scale 1:N is refused; a text that is no number at all means none.
+    if (is_number_text(number))
+        throw FormatError("\"model_scale\": Maßstab \"" + text + "\" liegt außerhalb von 1:1 bis 1:" +
+                          std::to_string(MAX_MODEL_SCALE) + " (ganze Zahlen)");
+    return 0;
 }
 
 Json Project::_project_dict(const std::string& image_path) const
@@ -301,6 +341,7 @@ SaveResult Project::save(const std::string& output_path)
 
         for (const std::string* path : {&image_path, &json_path, &svg_path, &dxf_path, &drawing_svg_path})
             remove_save_leftovers(*path);
+        const bool previous_set = is_existing_file(json_path);
         // The files are independent until the switch: written side by side.
         std::vector<std::pair<std::string, std::string_view>> contents;
         contents.emplace_back(image_path, std::string_view(reinterpret_cast<const char*>(image_bytes.data()),
@@ -312,6 +353,18 @@ SaveResult Project::save(const std::string& output_path)
         if (with_drawing_svg)
             contents.emplace_back(drawing_svg_path, drawing_svg_text);
         std::string error = files.stage_together(contents);
+        // Files of the previous set (its JSON is there) that this save does
+        // not write go with the switch: an old DXF or cutting template, or the
+        // SVG of a project no longer calibrated, would hold what the project
+        // no longer does. Files beside a new set are not the project's.
+        if (error.empty() && previous_set) {
+            if (!(pixels_per_meter > 0))
+                files.stage_removal(svg_path);
+            if (!with_dxf)
+                files.stage_removal(dxf_path);
+            if (!with_drawing_svg)
+                files.stage_removal(drawing_svg_path);
+        }
         // The JSON names the other files: switched last, it makes the new set the project.
         if (error.empty())
             error = files.stage(json_path, json_text);
@@ -395,6 +448,9 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             throw FormatError("\"aspect_method\": \"angles\" oder \"exact\" erwartet, \"" +
                               project.aspect_method + "\" gefunden");
         if (const Json* v = find_member(data, "known_size_m")) {
+            if (v->is_array() && v->size() != 2)
+                throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet, " + std::to_string(v->size()) +
+                                  " Werte gefunden");
             const Point size = point_from_json(*v, quoted("known_size_m"));
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
                 throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");
@@ -442,12 +498,17 @@ Project Project::load(const std::string& json_path, LoadReport* report)
                 project.calibration_mode != CALIBRATION_ANISOTROPIC)
                 throw FormatError("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"" +
                                   project.calibration_mode + "\" gefunden");
+            project.pixels_per_meter = scale_from_reference(project.pixels_per_meter, project.reference_points,
+                                                            project.reference_length_m);
             if (project.is_anisotropic()) {
                 const double ppm_v = num_member(data, "pixels_per_meter_v", Num(0));
                 project.pixels_per_meter_v = ppm_v > 0 ? checked_scale(ppm_v, "pixels_per_meter_v") : ppm_v;
                 project.reference_length_m_v = num_member(data, "reference_length_m_v", Num(0));
                 if (const Json* v = find_member(data, "reference_points_v_px"))
                     project.reference_points_v = points_from_json(*v, quoted("reference_points_v_px"));
+                if (project.pixels_per_meter_v > 0)
+                    project.pixels_per_meter_v = scale_from_reference(
+                        project.pixels_per_meter_v, project.reference_points_v, project.reference_length_m_v);
             }
         }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -84,7 +85,7 @@ TEST(ImageCodecs, LoadedOnFirstUseTheyWriteAndReadAsOpenCVDoes)
 TEST(ImageHeader, ReadsTheSizeOfEveryCommonFormat)
 {
     Folder folder;
-    for (const char* extension : {".png", ".jpg", ".bmp", ".tif"}) {
+    for (const char* extension : {".png", ".jpg", ".bmp", ".tif", ".webp", ".ppm", ".pam"}) {
         const std::string path = folder.path((std::string("bild") + extension).c_str());
         write_bytes(path, encoded(extension, 37, 23));
         const auto header = read_image_header(path);
@@ -94,6 +95,66 @@ TEST(ImageHeader, ReadsTheSizeOfEveryCommonFormat)
     }
     write_bytes(folder.path("text.png"), {'k', 'e', 'i', 'n'});
     EXPECT_FALSE(read_image_header(folder.path("text.png")));
+
+    // PNM headers as other writers make them: comments, any blanks, a lossless WebP.
+    const struct {
+        const char* bytes;
+        std::int64_t width, height;
+    } headers[] = {
+        {"P6\n# von Hand\n  37\t23 # Breite Höhe\n255\n", 37, 23},
+        {"P2 37\r\n23 65535 ", 37, 23},
+        {"P7\nDEPTH 3\nHEIGHT 23\nWIDTH 37\nMAXVAL 255\nENDHDR\n", 37, 23},
+    };
+    for (const auto& h : headers) {
+        write_bytes(folder.path("kopf.pnm"), std::vector<uchar>(h.bytes, h.bytes + std::strlen(h.bytes)));
+        const auto header = read_image_header(folder.path("kopf.pnm"));
+        ASSERT_TRUE(header) << h.bytes;
+        EXPECT_EQ(header->width, h.width) << h.bytes;
+        EXPECT_EQ(header->height, h.height) << h.bytes;
+    }
+    write_bytes(folder.path("verlustfrei.webp"), [] {
+        std::vector<uchar> bytes;
+        cv::imencode(".webp", cv::Mat(23, 37, CV_8UC3, cv::Scalar(1, 2, 3)), bytes, {cv::IMWRITE_WEBP_QUALITY, 101});
+        return bytes;
+    }());
+    const auto lossless = read_image_header(folder.path("verlustfrei.webp"));
+    ASSERT_TRUE(lossless);
+    EXPECT_EQ(lossless->width, 37);
+    EXPECT_EQ(lossless->height, 23);
+}
+
+// Every format gets the same message for a size beyond the limit, read from
+// its header before any decoding (a PNM of 60000 × 60000 said only that it
+// could not be loaded).
+TEST(ImageRead, EveryFormatBeyondTheLimitIsNamedTooLarge)
+{
+    Folder folder;
+    const auto pnm = [](const std::string& header) {
+        std::vector<uchar> bytes(header.begin(), header.end());
+        bytes.resize(bytes.size() + 64, 0x80);
+        return bytes;
+    };
+    std::vector<uchar> webp = encoded(".webp", 40, 30);
+    // An extended WebP: the canvas size (minus one, 24 bits each) after the flags.
+    const uchar vp8x[] = {'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0, 0x5F, 0xEA, 0x00, 0x5F, 0xEA, 0x00};
+    std::copy(std::begin(vp8x), std::end(vp8x), webp.begin() + 12);
+    const struct {
+        const char* name;
+        std::vector<uchar> bytes;
+    } cases[] = {
+        {"gross.ppm", pnm("P6\n60000 60000\n255\n")},
+        {"gross.pgm", pnm("P5 # Kommentar\n60000\n60000 255\n")},
+        {"gross.pam", pnm("P7\nWIDTH 60000\nHEIGHT 60000\nDEPTH 3\nMAXVAL 255\nENDHDR\n")},
+        {"gross.webp", webp},
+        {"gross.jpg", jpeg_claiming(60000, 60000)},
+    };
+    for (const auto& c : cases) {
+        write_bytes(folder.path(c.name), c.bytes);
+        const ImageRead read = read_image_file(folder.path(c.name));
+        EXPECT_FALSE(read.ok()) << c.name;
+        EXPECT_NE(read.error.find("Das Bild ist zu groß: 60000 × 60000 Pixel"), std::string::npos)
+            << c.name << ": " << read.error;
+    }
 }
 
 TEST(ImageRead, AHeaderBeyondTheDecoderLimitIsRefusedWithoutThrowing)
@@ -143,10 +204,12 @@ TEST(ImageRead, TheDecodedSizeIsLimitedByTheHeaderBeforeDecoding)
     EXPECT_FALSE(riesig.ok());
     EXPECT_NE(riesig.error.find("4294967295 × 4294967295 Pixel"), std::string::npos) << riesig.error;
 
-    // A format whose header is not read before decoding is held to the limit once decoded.
-    write_bytes(folder.path("bild.webp"), encoded(".webp", 40, 30));
-    EXPECT_TRUE(read_image_file(folder.path("bild.webp"), 1200).ok());
-    EXPECT_FALSE(read_image_file(folder.path("bild.webp"), 1199).ok());
+    for (const char* extension : {".webp", ".ppm"}) {
+        const std::string path = folder.path((std::string("bild") + extension).c_str());
+        write_bytes(path, encoded(extension, 40, 30));
+        EXPECT_TRUE(read_image_file(path, 1200).ok()) << extension;
+        EXPECT_NE(read_image_file(path, 1199).error.find("zu groß"), std::string::npos) << extension;
+    }
 
     // The machine's limit stays below the decoder's own and leaves room for photographs.
     EXPECT_LE(decoded_pixel_limit(), std::int64_t(1) << 30);

@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
+#include "core/format.h"
 #include "core/io/json_values.h"
 #include "core/io/json_writer.h"
 #include "core/io/paths.h"
@@ -284,6 +285,50 @@ TEST(ProjectFile, HalfwayScaleIsStoredRoundedToEvenAndUsedAfterLoading)
     EXPECT_EQ(loaded.pixels_per_meter, 12.12);
     ASSERT_TRUE(loaded.facade_size_m().has_value());
     EXPECT_EQ(loaded.facade_size_m()->first, 60 / 12.12);
+}
+
+// The file keeps the scales rounded to two decimals; reopened, the scales come
+// from the reference points and lengths again, so every measurement shows the
+// digits it showed when saved (735 px at 123.456 px/m is 5.954 m, at the
+// rounded 123.46 px/m 5.953 m). A stored figure that is not the rounding of
+// its reference (the golden file's) stands as stored.
+TEST(ProjectFile, ReopenedMeasurementsKeepEveryShownDigit)
+{
+    for (const bool anisotropic : {false, true}) {
+        SCOPED_TRACE(anisotropic ? "anisotropic" : "isotropic");
+        Folder folder;
+        Project p = calibrated(900, 500);
+        p.reference_points = {{Num(10), Num(10)}, {Num(318.64), Num(10)}};
+        p.reference_length_m = 2.5;
+        p.pixels_per_meter = 308.64 / 2.5;
+        if (anisotropic) {
+            p.calibration_mode = CALIBRATION_ANISOTROPIC;
+            p.reference_points_v = {{Num(20), Num(5)}, {Num(20), Num(176.3)}};
+            p.reference_length_m_v = 1.9;
+            p.pixels_per_meter_v = 171.3 / 1.9;
+        }
+        p.add_measurement("waagrecht", {{Num(0), Num(0)}, {Num(735), Num(0)}}, p.pixels_per_meter, p.ppm_v());
+        p.add_measurement("senkrecht", {{Num(3), Num(0)}, {Num(3), Num(366)}}, p.pixels_per_meter, p.ppm_v());
+        p.add_measurement("schräg", {{Num(1), Num(2)}, {Num(745.5), Num(399)}}, p.pixels_per_meter, p.ppm_v());
+        ASSERT_TRUE(p.save(folder.path("m.png")).ok());
+        const Json d = parsed(folder.path("m.json"));
+        EXPECT_EQ(write_json(d["pixels_per_meter"]), "123.46");  // the file keeps its format
+        if (anisotropic) {
+            EXPECT_EQ(write_json(d["pixels_per_meter_v"]), "90.16");
+        }
+
+        const Project loaded = Project::load(folder.path("m.json"));
+        EXPECT_EQ(loaded.pixels_per_meter, p.pixels_per_meter);
+        EXPECT_EQ(loaded.ppm_v(), p.ppm_v());
+        ASSERT_EQ(loaded.measurements.size(), p.measurements.size());
+        for (std::size_t i = 0; i < p.measurements.size(); ++i) {
+            EXPECT_EQ(loaded.measurements[i].dist_m, p.measurements[i].dist_m) << p.measurements[i].label;
+            EXPECT_EQ(fixed(loaded.measurements[i].dist_m, 3), fixed(p.measurements[i].dist_m, 3));
+        }
+        EXPECT_EQ(fixed(loaded.measurements[0].dist_m, 3), "5.954");
+        ASSERT_TRUE(loaded.facade_size_m());
+        EXPECT_EQ(*loaded.facade_size_m(), *p.facade_size_m());
+    }
 }
 
 TEST(ProjectFile, SavedPathsAreResolvedAndSiblingsShareTheStem)
@@ -663,13 +708,22 @@ TEST(ProjectFile, ModelScaleText)
         Json value;
         int scale;
     } cases[] = {
-        {"1:160", 160},         {"1:", 0},          {"1:abc", 0},        {"160", 0},      {160, 0},
-        {" 1 : 200 ", 200},     {"1:+50", 50},      {"1:-5", -5},        {"1:160:2", 160}, {"1:16.5", 0},
-        {"", 0},                {nullptr, 0},       {"1:99999999999", 0}, {"1:++5", 0},   {"1:+-5", 0},
-        {"M 1:87", 87},         {"1:1 000", 0},
+        {"1:160", 160},     {"1:", 0},         {"1:abc", 0},        {"160", 0},       {160, 0},
+        {" 1 : 200 ", 200}, {"1:+50", 50},     {"1:160:2", 160},    {"", 0},          {nullptr, 0},
+        {"1:++5", 0},       {"1:+-5", 0},      {"M 1:87", 87},      {"1:1 000", 0},   {"1:1000000", 1000000},
+        {0, 0},             {1e300, 0},  // a bare number is no scale, whatever its value
     };
     for (const auto& c : cases)
         EXPECT_EQ(model_scale_from_json(c.value), c.scale) << c.value.dump();
+    // A number that cannot be the N of 1:N is refused by name, not dropped.
+    for (const char* text : {"1:0", "1:-5", "1:16.5", "1:1e300", "1:99999999999", "1:1000001", "1: +0 "}) {
+        try {
+            model_scale_from_json(Json(text));
+            ADD_FAILURE() << text << " was taken";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"model_scale\""), std::string::npos) << e.what();
+        }
+    }
     EXPECT_THROW(model_scale_from_json(Json(true)), FormatError);
     EXPECT_THROW(model_scale_from_json(Json::object()), FormatError);
 }

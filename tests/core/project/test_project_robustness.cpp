@@ -123,6 +123,18 @@ TEST(ProjectFileLimits, ValuesThatCouldNeverBeSavedAreRefusedAtLoadByName)
         {R"({"crop_rect_xywh": [0, 0, 1e300, 10]})", "\"crop_rect_xywh\""},
         {R"({"measurements": [{"points": [[0, 0], [-2e9, 0]]}]})", "\"measurements\"[0]"},
         {R"({"drawing": {"elements": [{"type": "line", "x1": 0, "y1": 0, "x2": -1e300, "y2": 0}]}})", "\"drawing\""},
+        // Values that made absurd files: a 0.00 × 0.00 SVG, 1e+300 in the DXF,
+        // a model scale silently dropped, a size of three numbers taken.
+        {R"({"pixels_per_meter": 1e300})", "\"pixels_per_meter\": Maßstab 1e+300 Pixel pro Meter ist zu groß"},
+        {R"({"pixels_per_meter": 100, "calibration_mode": "anisotropic", "pixels_per_meter_v": 2e7})",
+         "\"pixels_per_meter_v\""},
+        {R"({"model_scale": "1:0"})", "\"model_scale\""},
+        {R"({"model_scale": "1:1e300"})", "\"model_scale\""},
+        {R"({"known_size_m": [2.0, 3.0, 4.0]})", "\"known_size_m\": zwei positive Zahlen erwartet, 3 Werte"},
+        {R"({"drawing": {"elements": [{"type": "arc", "radius": 5, "start_angle": 1e300, "span_angle": 90}]}})",
+         "\"start_angle\": Winkel 1e+300"},
+        {R"({"drawing": {"elements": [{"type": "arc", "radius": 5, "start_angle": 0, "span_angle": -2e6}]}})",
+         "\"span_angle\""},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -137,10 +149,16 @@ TEST(ProjectFileLimits, ValuesThatCouldNeverBeSavedAreRefusedAtLoadByName)
                R"({"pixels_per_meter": 0.001, "model_scale": "1:1", "export_dxf": true,)"
                R"( "source_corners_original_px": [[-1e9, -1e9], [1e9, -1e9], [1e9, 1e9], [-1e9, 1e9]],)"
                R"( "measurements": [{"points": [[-1e9, 0], [1e9, 0]], "dist_px": 2e9}]})");
-    Project p = Project::load(folder.path("rand.json"));
-    p.rectified_full = cv::Mat(20, 30, CV_8UC3, cv::Scalar::all(90));
-    const SaveResult result = p.save(folder.path("rand_out.png"));
-    EXPECT_TRUE(result.ok()) << result.error;
+    write_text(folder.path("rand_gross.json"),
+               R"({"pixels_per_meter": 1e7, "model_scale": "1:1000000", "export_dxf": true,)"
+               R"( "known_size_m": [1e-9, 1e9], "drawing": {"layers": [], "elements": [)"
+               R"( {"type": "arc", "radius": 5, "start_angle": -1e6, "span_angle": 1e6}]}})");
+    for (const char* name : {"rand.json", "rand_gross.json"}) {
+        Project p = Project::load(folder.path(name));
+        p.rectified_full = cv::Mat(20, 30, CV_8UC3, cv::Scalar::all(90));
+        const SaveResult result = p.save(folder.path("rand_out.png"));
+        EXPECT_TRUE(result.ok()) << name << ": " << result.error;
+    }
 }
 
 TEST(AllOrNothingSave, AFailingRenameRestoresThePreviousSet)
@@ -209,6 +227,58 @@ TEST(AllOrNothingSave, AFileThatCannotBeWrittenTakesTheOthersWrittenBesideItAlon
     EXPECT_EQ(read_text(png), png_before);
 }
 
+// Saved with DXF and cutting template, then an element deleted and both
+// switches off: the old DXF and cutting template, which still hold the
+// element, must not stay beside the project. They go in the same switch as
+// the rest, so a failed save keeps them with the old set.
+TEST(AllOrNothingSave, FilesTheNewSaveNoLongerWritesLeaveWithTheOldSet)
+{
+    Folder folder;
+    const std::string png = folder.path("p.png");
+    Project p = calibrated_project(40, 30);
+    p.export_drawing_svg = true;
+    p.drawing.add_element(std::make_shared<LineElement>("", p.drawing.layers[0]->id, 2, 3, 30, 20));
+    ASSERT_TRUE(p.save(png).ok());
+    const QStringList full = {"p.dxf", "p.json", "p.png", "p.svg", "p_zeichnung.svg"};
+    ASSERT_EQ(folder.entries(), full);
+    const std::string old_dxf = read_text(folder.path("p.dxf"));
+    const std::string old_json = read_text(folder.path("p.json"));
+
+    p.drawing.elements.clear();
+    p.export_dxf = false;
+    p.export_drawing_svg = false;
+    {
+        // The switch fails at the JSON, the last file: the old set is whole again.
+        RenameGuard guard;
+        StagedFiles::set_rename_function([](const std::string& from, const std::string& to) {
+            if (QFileInfo(QString::fromStdString(to)).fileName() == QLatin1String("p.json"))
+                return EIO;
+            return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        });
+        EXPECT_FALSE(p.save(png).ok());
+        EXPECT_EQ(folder.entries(), full);
+        EXPECT_EQ(read_text(folder.path("p.dxf")), old_dxf);
+        EXPECT_EQ(read_text(folder.path("p.json")), old_json);
+    }
+    ASSERT_TRUE(p.save(png).ok());
+    EXPECT_EQ(folder.entries(), QStringList({"p.json", "p.png", "p.svg"}));
+
+    p.pixels_per_meter = 0;  // no longer calibrated: no SVG template either
+    ASSERT_TRUE(p.save(png).ok());
+    EXPECT_EQ(folder.entries(), QStringList({"p.json", "p.png"}));
+
+    // Files of the same stem beside a set saved for the first time are not
+    // the project's, and a folder in the way of the DXF is no file to remove.
+    write_text(folder.path("q.dxf"), "eigene Zeichnung");
+    write_text(folder.path("q.svg"), "eigene Vorlage");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder.path("p.dxf"))));
+    ASSERT_TRUE(p.save(folder.path("q.png")).ok());
+    ASSERT_TRUE(p.save(png).ok());
+    EXPECT_EQ(read_text(folder.path("q.dxf")), "eigene Zeichnung");
+    EXPECT_EQ(read_text(folder.path("q.svg")), "eigene Vorlage");
+    EXPECT_EQ(folder.entries(), QStringList({"p.dxf", "p.json", "p.png", "q.dxf", "q.json", "q.png", "q.svg"}));
+}
+
 TEST(AllOrNothingSave, LeftoversOfAnInterruptedSaveGoAtTheNextSave)
 {
     Folder folder;
@@ -244,8 +314,12 @@ TEST(AllOrNothingSave, AFullFileSystemIsNamedAsTheReason)
 
 TEST(AllOrNothingSave, ASaveKilledBetweenRenamesLeavesOneWholeSetAtTheNextLoad)
 {
-    // The kill comes just before or just after the JSON, the last file, is switched.
-    for (const bool json_switched : {false, true}) {
+    // The kill comes just before or just after the JSON, the last file, is
+    // switched; the new set has a DXF again, or none (the old one goes).
+    for (const int run : {0, 1, 2, 3}) {
+        const bool json_switched = run % 2 == 1;
+        const bool drop_dxf = run >= 2;
+        SCOPED_TRACE(drop_dxf ? "DXF dropped" : "DXF replaced");
         Folder folder;
         const std::string png = folder.path("p.png");
         Project p = calibrated_project(40, 30);
@@ -269,6 +343,7 @@ TEST(AllOrNothingSave, ASaveKilledBetweenRenamesLeavesOneWholeSetAtTheNextLoad)
             });
             p.rectified_full = cv::Mat(50, 60, CV_8UC3, cv::Scalar(1, 2, 3));
             p.pixels_per_meter = 120;
+            p.export_dxf = !drop_dxf;
             p.save(png);
             _exit(0);
         }
@@ -276,9 +351,14 @@ TEST(AllOrNothingSave, ASaveKilledBetweenRenamesLeavesOneWholeSetAtTheNextLoad)
         waitpid(child, &status, 0);
         ASSERT_EQ(WEXITSTATUS(status), 9);
         ASSERT_NE(read_text(png), old_set["p.png"]);  // the image was switched already
+        // The old DXF went before the JSON was switched.
+        ASSERT_EQ(QFileInfo::exists(QString::fromStdString(folder.path("p.dxf"))), !drop_dxf);
 
         const Project loaded = Project::load(folder.path("p.json"));
-        EXPECT_EQ(folder.entries(), names) << "json switched: " << json_switched;
+        QStringList expected = names;
+        if (drop_dxf && json_switched)
+            expected.removeAll(QStringLiteral("p.dxf"));
+        EXPECT_EQ(folder.entries(), expected) << "json switched: " << json_switched;
         EXPECT_EQ(loaded.rectified_full.cols, json_switched ? 60 : 40);
         for (const auto& [name, bytes] : old_set)
             EXPECT_EQ(read_text(folder.path(name)) == bytes, !json_switched) << name;
