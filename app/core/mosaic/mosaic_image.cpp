@@ -143,7 +143,7 @@ struct BlendedTile {
 std::vector<BlendedTile> blend_tiles(const cv::Mat& canvas, cv::Point offset, const std::vector<MosaicLayer>& earlier,
                                      const MosaicLayer& fresh, const Seam& seam, int bands)
 {
-    const int reach = 2 << bands;   // how far the blend changes pixels from the seam
+    const int reach = 4 << bands;   // how far the blend changes pixels from the seam
     const int margin = 4 << bands;  // context of each tile
     const cv::Rect area = seam.region & fresh.part;
     const auto floor_to = [](int v) { return static_cast<int>(std::floor(static_cast<double>(v) / kTile)) * kTile; };
@@ -174,11 +174,18 @@ std::vector<BlendedTile> blend_tiles(const cv::Mat& canvas, cv::Point offset, co
             if (cv::countNonZero(near_seam) == 0)
                 continue;
 
+            // Each side is fed with the other's pixels where it holds none of
+            // its own: the low bands reach beyond a photograph's edge, and
+            // must find the facade there, not the background.
             const cv::Mat new_pixels = warp_layer(fresh, grid, piece.size());
+            cv::Mat earlier_side = canvas(piece + offset).clone();
+            new_pixels.copyTo(earlier_side, cover != kSolid);
+            cv::Mat new_side = new_pixels;
+            canvas(piece + offset).copyTo(new_side, fresh_classes != kSolid);
             cv::detail::MultiBandBlender blender(false, bands);
             blender.prepare(piece);
-            blender.feed(canvas(piece + offset), mask_earlier, piece.tl());
-            blender.feed(new_pixels, mask_new, piece.tl());
+            blender.feed(earlier_side, mask_earlier, piece.tl());
+            blender.feed(new_side, mask_new, piece.tl());
             cv::Mat result, result_mask;
             blender.blend(result, result_mask);
             cv::Mat pixels;
