@@ -114,6 +114,32 @@ inline bool sees(const Scenario& s, std::size_t i, cv::Point2d m, double margin 
            o.y <= photo.image.rows - 1 - margin;
 }
 
+// Photograph i (1 or more) with its true homography into the plane.
+inline MosaicPhoto true_photo(const Scenario& s, std::size_t i)
+{
+    MosaicPhoto p = as_mosaic_photo(s.photos[i], "foto" + std::to_string(i + 1) + ".png");
+    p.homography = s.metres_to_plane * s.photos[i].to_working.inv();
+    return p;
+}
+
+// The facade rendered straight into a mosaic's frame: what a perfect mosaic
+// of this size and offset shows.
+inline cv::Mat truth_mosaic(const Facade& f, const Homography& metres_to_plane, cv::Size size, cv::Point offset)
+{
+    const Homography back = metres_to_plane.inv();
+    cv::Mat map_x(size, CV_32F), map_y(size, CV_32F);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const cv::Point2d m = apply(back, cv::Point2d(x - offset.x, y - offset.y));
+            map_x.at<float>(y, x) = static_cast<float>((m.x + f.margin_m) * f.ppm);
+            map_y.at<float>(y, x) = static_cast<float>((m.y + f.margin_m) * f.ppm);
+        }
+    cv::Mat smooth, out;
+    cv::GaussianBlur(f.texture, smooth, cv::Size(0, 0), 0.7);
+    cv::remap(smooth, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
 struct Stats {
     double median = 0, p90 = 0, worst = 0;
     std::size_t count = 0;

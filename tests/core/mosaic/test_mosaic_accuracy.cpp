@@ -39,26 +39,6 @@ std::vector<cv::Point2d> wall_grid(double step)
     return points;
 }
 
-// The facade rendered straight into the mosaic's frame: what a perfect
-// mosaic shows.
-cv::Mat truth_mosaic(const Scenario& s)
-{
-    const cv::Size size = s.project.rectified_full.size();
-    const Homography back = s.metres_to_plane.inv();
-    cv::Mat map_x(size, CV_32F), map_y(size, CV_32F);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x) {
-            const cv::Point2d m =
-                apply(back, cv::Point2d(x - s.project.mosaic_offset.x, y - s.project.mosaic_offset.y));
-            map_x.at<float>(y, x) = static_cast<float>((m.x + facade().margin_m) * facade().ppm);
-            map_y.at<float>(y, x) = static_cast<float>((m.y + facade().margin_m) * facade().ppm);
-        }
-    cv::Mat smooth, out;
-    cv::GaussianBlur(facade().texture, smooth, cv::Size(0, 0), 0.7);
-    cv::remap(smooth, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    return out;
-}
-
 class ThreePhotoMosaic : public ::testing::TestWithParam<double> {};
 
 TEST_P(ThreePhotoMosaic, LengthsAlignmentAndImageMatchTheTruth)
@@ -128,7 +108,8 @@ TEST_P(ThreePhotoMosaic, LengthsAlignmentAndImageMatchTheTruth)
 
     // The image: patches of the mosaic against the facade rendered straight
     // into the plane, aligned by phase correlation.
-    const cv::Mat truth = truth_mosaic(s);
+    const cv::Mat truth = truth_mosaic(facade(), s.metres_to_plane, s.project.rectified_full.size(),
+                                       s.project.mosaic_offset);
     cv::Mat grey_truth, grey_mosaic;
     cv::cvtColor(truth, grey_truth, cv::COLOR_BGR2GRAY);
     cv::cvtColor(s.project.rectified_full, grey_mosaic, cv::COLOR_BGR2GRAY);
