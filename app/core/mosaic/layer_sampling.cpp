@@ -18,47 +18,61 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // still exact as a float.
 constexpr float kNowhere = -1e6f;
 
-// Original coordinates of the points of grid row y (NaN where none). `g`
-// maps grid pixels to working pixels of the layer.
-void row_sources(const MosaicLayer& layer, const Homography& g, int y, int width, double* sx, double* sy)
+// Original coordinates of the points x0 ... x1 - 1 of grid row y, written
+// to sx[0 ...], sy[0 ...] (NaN where none). `g` maps grid pixels to working
+// pixels of the layer.
+void row_sources(const MosaicLayer& layer, const Homography& g, int y, int x0, int x1, double* sx, double* sy)
 {
-    const double x0 = g(0, 1) * y + g(0, 2);
-    const double y0 = g(1, 1) * y + g(1, 2);
-    const double w0 = g(2, 1) * y + g(2, 2);
-    for (int x = 0; x < width; ++x) {
-        const double w = w0 + g(2, 0) * x;
+    const double a = g(0, 1) * y + g(0, 2);
+    const double b = g(1, 1) * y + g(1, 2);
+    const double c = g(2, 1) * y + g(2, 2);
+    const int n = x1 - x0;
+    for (int i = 0; i < n; ++i) {
+        const double x = x0 + i;
+        const double w = c + g(2, 0) * x;
         // Points behind the camera have no source.
         if (!(w > 0.0)) {
-            sx[x] = sy[x] = kNaN;
+            sx[i] = sy[i] = kNaN;
             continue;
         }
-        sx[x] = (x0 + g(0, 0) * x) / w;
-        sy[x] = (y0 + g(1, 0) * x) / w;
+        sx[i] = (a + g(0, 0) * x) / w;
+        sy[i] = (b + g(1, 0) * x) / w;
     }
-    const LensCorrection* c = layer.correction;
-    if (!c)
+    const LensCorrection* lens = layer.correction;
+    if (!lens)
         return;
     // The lens model as remap_through applies it.
-    const double cx = c->center.x, cy = c->center.y;
-    const double ox = c->offset.x + cx, oy = c->offset.y + cy;
-    const double inv_r2 = 1.0 / (c->radius * c->radius);
-    if (c->model == LENS_MODEL_DIVISION) {
-        const double k4 = 4.0 * c->k1;
-        for (int x = 0; x < width; ++x) {
-            const double ux = sx[x] - ox, uy = sy[x] - oy;
+    const double cx = lens->center.x, cy = lens->center.y;
+    const double ox = lens->offset.x + cx, oy = lens->offset.y + cy;
+    const double inv_r2 = 1.0 / (lens->radius * lens->radius);
+    if (lens->model == LENS_MODEL_DIVISION) {
+        const double k4 = 4.0 * lens->k1;
+        for (int i = 0; i < n; ++i) {
+            const double ux = sx[i] - ox, uy = sy[i] - oy;
             const double disc = 1.0 - k4 * (ux * ux + uy * uy) * inv_r2;
             const double f = disc >= 0.0 ? 2.0 / (1.0 + std::sqrt(disc)) : kNaN;
-            sx[x] = cx + ux * f;
-            sy[x] = cy + uy * f;
+            sx[i] = cx + ux * f;
+            sy[i] = cy + uy * f;
         }
     } else {
-        for (int x = 0; x < width; ++x) {
-            const double ux = sx[x] - ox, uy = sy[x] - oy;
-            const double f = c->distortion_factor(std::sqrt((ux * ux + uy * uy) * inv_r2));
-            sx[x] = f > 0.0 ? cx + ux * f : kNaN;
-            sy[x] = f > 0.0 ? cy + uy * f : kNaN;
+        for (int i = 0; i < n; ++i) {
+            const double ux = sx[i] - ox, uy = sy[i] - oy;
+            const double f = lens->distortion_factor(std::sqrt((ux * ux + uy * uy) * inv_r2));
+            sx[i] = f > 0.0 ? cx + ux * f : kNaN;
+            sy[i] = f > 0.0 ? cy + uy * f : kNaN;
         }
     }
+}
+
+// The FootprintClass of a source point in a photograph of w x h pixels.
+// Lanczos reads floor(s) - 3 ... floor(s) + 4 of each axis.
+uchar classify(double px, double py, double w, double h)
+{
+    if (px >= 3.0 && px <= w - 5.0 && py >= 3.0 && py <= h - 5.0)
+        return kSolid;
+    if (px >= -0.5 && px < w - 0.5 && py >= -0.5 && py < h - 0.5)
+        return kEdge;
+    return kNoSource;
 }
 
 Homography grid_to_working(const MosaicLayer& layer, const Homography& grid_to_plane)
@@ -82,7 +96,7 @@ void layer_source_maps(const MosaicLayer& layer, const Homography& grid_to_plane
     cv::parallel_for_(cv::Range(0, grid.height), [&](const cv::Range& rows) {
         std::vector<double> sx(grid.width), sy(grid.width);
         for (int y = rows.start; y < rows.end; ++y) {
-            row_sources(layer, g, y, grid.width, sx.data(), sy.data());
+            row_sources(layer, g, y, 0, grid.width, sx.data(), sy.data());
             float* mx = map_x.ptr<float>(y);
             float* my = map_y.ptr<float>(y);
             for (int x = 0; x < grid.width; ++x) {
@@ -101,39 +115,76 @@ cv::Mat layer_footprint(const MosaicLayer& layer, const Homography& grid_to_plan
     const Homography g = grid_to_working(layer, grid_to_plane);
     const double w = layer.size.width;
     const double h = layer.size.height;
-    const cv::Rect& part = layer.part;
-    cv::parallel_for_(cv::Range(0, grid.height), [&](const cv::Range& rows) {
-        std::vector<double> sx(grid.width), sy(grid.width);
-        for (int y = rows.start; y < rows.end; ++y) {
-            row_sources(layer, g, y, grid.width, sx.data(), sy.data());
-            uchar* out = classes.ptr<uchar>(y);
-            for (int x = 0; x < grid.width; ++x) {
-                // Lanczos reads floor(s) - 3 ... floor(s) + 4 of each axis.
-                const double px = sx[x], py = sy[x];
-                if (px >= 3.0 && px <= w - 5.0 && py >= 3.0 && py <= h - 5.0)
-                    out[x] = kSolid;
-                else if (px >= -0.5 && px < w - 0.5 && py >= -0.5 && py < h - 0.5)
-                    out[x] = kEdge;
-            }
-            // Only the part belongs to the layer.
-            const cv::Vec3d a = grid_to_plane * cv::Vec3d(0.0, y, 1.0);
-            const cv::Vec3d b = grid_to_plane * cv::Vec3d(1.0, y, 1.0);
-            const double qy = a[1] / a[2];
-            if (!(qy >= part.y && qy < part.y + part.height)) {
-                std::fill(out, out + grid.width, static_cast<uchar>(kNoSource));
-                continue;
-            }
-            // Grids are axis-parallel: x of the plane grows linearly along the row.
-            const double q0 = a[0] / a[2];
-            const double step = b[0] / b[2] - q0;
-            for (int x = 0; x < grid.width; ++x) {
-                const double qx = q0 + step * x;
-                if (!(qx >= part.x && qx < part.x + part.width))
-                    out[x] = kNoSource;
+    // Blocks of the grid: sources at the corners decide a block whose
+    // source lies wholly within or wholly beyond the photograph (a
+    // photograph's inside and outside are large); the others, along its
+    // edges, are decided pixel by pixel.
+    constexpr int kBlock = 8;
+    const int columns = (grid.width + kBlock - 1) / kBlock;
+    const int rows = (grid.height + kBlock - 1) / kBlock;
+    std::vector<double> cx((columns + 1) * (rows + 1)), cy(cx.size());
+    cv::parallel_for_(cv::Range(0, rows + 1), [&](const cv::Range& range) {
+        std::vector<double> sx(columns * kBlock + 1), sy(sx.size());
+        for (int r = range.start; r < range.end; ++r) {
+            row_sources(layer, g, r * kBlock, 0, columns * kBlock + 1, sx.data(), sy.data());
+            for (int c = 0; c <= columns; ++c) {
+                cx[r * (columns + 1) + c] = sx[c * kBlock];
+                cy[r * (columns + 1) + c] = sy[c * kBlock];
             }
         }
     });
-    return classes;
+    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& range) {
+        std::vector<double> sx(kBlock), sy(kBlock);
+        for (int r = range.start; r < range.end; ++r) {
+            const int y0 = r * kBlock, y1 = std::min(grid.height, y0 + kBlock);
+            for (int c = 0; c < columns; ++c) {
+                const int x0 = c * kBlock, x1 = std::min(grid.width, x0 + kBlock);
+                const std::size_t i = static_cast<std::size_t>(r * (columns + 1) + c);
+                const double qx[4] = {cx[i], cx[i + 1], cx[i + columns + 1], cx[i + columns + 2]};
+                const double qy[4] = {cy[i], cy[i + 1], cy[i + columns + 1], cy[i + columns + 2]};
+                bool finite = true;
+                double extent = 0.0;
+                for (int k = 0; k < 4; ++k) {
+                    finite = finite && std::isfinite(qx[k]) && std::isfinite(qy[k]);
+                    for (int l = 0; l < k; ++l)
+                        extent = std::max(extent, std::hypot(qx[k] - qx[l], qy[k] - qy[l]));
+                }
+                if (finite && extent < 1e3) {
+                    // Every source of the block lies within `reach` of its
+                    // corners' (one pixel more for the curvature).
+                    const double reach = extent + 1.0;
+                    const double px = qx[0], py = qy[0];
+                    if (px >= 3.0 + reach && px <= w - 5.0 - reach && py >= 3.0 + reach && py <= h - 5.0 - reach) {
+                        classes(cv::Range(y0, y1), cv::Range(x0, x1)).setTo(kSolid);
+                        continue;
+                    }
+                    if (px < -0.5 - reach || px >= w - 0.5 + reach || py < -0.5 - reach || py >= h - 0.5 + reach)
+                        continue;
+                }
+                for (int y = y0; y < y1; ++y) {
+                    row_sources(layer, g, y, x0, x1, sx.data(), sy.data());
+                    uchar* out = classes.ptr<uchar>(y);
+                    for (int x = x0; x < x1; ++x)
+                        out[x] = classify(sx[x - x0], sy[x - x0], w, h);
+                }
+            }
+        }
+    });
+    // Only the part belongs to the layer; grids are axis-parallel, so the
+    // part is a box of grid pixels.
+    const cv::Vec3d a = grid_to_plane * cv::Vec3d(0.0, 0.0, 1.0);
+    const double step_x = grid_to_plane(0, 0), step_y = grid_to_plane(1, 1);
+    const cv::Rect& part = layer.part;
+    const auto first_inside = [](double start, double step, double low) {
+        return static_cast<int>(std::max(0.0, std::ceil((low - start) / step)));
+    };
+    const int gx0 = first_inside(a[0], step_x, part.x), gx1 = first_inside(a[0], step_x, part.x + part.width);
+    const int gy0 = first_inside(a[1], step_y, part.y), gy1 = first_inside(a[1], step_y, part.y + part.height);
+    const cv::Rect inside = cv::Rect(cv::Point(gx0, gy0), cv::Point(gx1, gy1)) & cv::Rect(cv::Point(0, 0), grid);
+    cv::Mat limited(grid, CV_8U, cv::Scalar(kNoSource));
+    if (!inside.empty())
+        classes(inside).copyTo(limited(inside));
+    return limited;
 }
 
 cv::Mat warp_layer(const MosaicLayer& layer, const Homography& grid_to_plane, cv::Size grid)

@@ -36,15 +36,6 @@ struct Seam {
     cv::Mat new_wins;  // CV_8U on the reduced grid
     double sx = 1.0;   // reduced pixels per plane pixel
     double sy = 1.0;
-
-    bool new_wins_at(int x, int y) const
-    {
-        if (new_wins.empty())
-            return false;
-        const int u = static_cast<int>(std::floor((x - region.x + 0.5) * sx));
-        const int v = static_cast<int>(std::floor((y - region.y + 0.5) * sy));
-        return u >= 0 && v >= 0 && u < new_wins.cols && v < new_wins.rows && new_wins.at<uchar>(v, u) != 0;
-    }
 };
 
 // The earlier layers' footprints on a grid: the best class any of them holds.
@@ -58,22 +49,51 @@ cv::Mat coverage(const std::vector<MosaicLayer>& earlier, const Homography& grid
     return cover;
 }
 
+// The same on a piece of the plane at full resolution, each layer worked
+// out on the piece's part it covers only.
+cv::Mat coverage(const std::vector<MosaicLayer>& earlier, const cv::Rect& piece)
+{
+    cv::Mat cover(piece.size(), CV_8U, cv::Scalar(kNoSource));
+    for (const MosaicLayer& layer : earlier) {
+        const cv::Rect shared = layer.part & piece;
+        if (shared.empty())
+            continue;
+        cv::Mat target = cover(shared - piece.tl());
+        cv::max(target, layer_footprint(layer, piece_grid(shared), shared.size()), target);
+    }
+    return cover;
+}
+
 // Which pixels of `piece` (plane pixels) take the new layer's pixel:
 // - where it holds its photograph's content throughout and no earlier layer
 //   does, or both do and the seam gives it the pixel;
 // - where it reaches with its photograph's edge and no earlier layer reaches.
 cv::Mat new_layer_wins(const cv::Mat& cover, const cv::Mat& fresh, const Seam& seam, const cv::Rect& piece)
 {
-    cv::Mat wins(piece.size(), CV_8U, cv::Scalar(0));
-    for (int y = 0; y < piece.height; ++y) {
-        const uchar* c = cover.ptr<uchar>(y);
-        const uchar* f = fresh.ptr<uchar>(y);
-        uchar* out = wins.ptr<uchar>(y);
-        for (int x = 0; x < piece.width; ++x) {
-            if (f[x] == kSolid)
-                out[x] = c[x] != kSolid || seam.new_wins_at(piece.x + x, piece.y + y) ? 255 : 0;
-            else if (f[x] == kEdge)
-                out[x] = c[x] == kNoSource ? 255 : 0;
+    cv::Mat wins = (fresh == kSolid) & (cover != kSolid);
+    cv::Mat edge = (fresh == kEdge) & (cover == kNoSource);
+    cv::bitwise_or(wins, edge, wins);
+    const cv::Rect shared = seam.region & piece;
+    if (seam.new_wins.empty() || shared.empty())
+        return wins;
+    // Where both hold their content, the seam decides.
+    std::vector<int> column(static_cast<std::size_t>(shared.width));
+    for (int x = 0; x < shared.width; ++x)
+        column[x] = static_cast<int>(std::floor((shared.x + x - seam.region.x + 0.5) * seam.sx));
+    for (int y = 0; y < shared.height; ++y) {
+        const int v = static_cast<int>(std::floor((shared.y + y - seam.region.y + 0.5) * seam.sy));
+        if (v < 0 || v >= seam.new_wins.rows)
+            continue;
+        const uchar* decided = seam.new_wins.ptr<uchar>(v);
+        const int row = shared.y - piece.y + y;
+        const uchar* c = cover.ptr<uchar>(row);
+        const uchar* f = fresh.ptr<uchar>(row);
+        uchar* out = wins.ptr<uchar>(row);
+        for (int x = 0; x < shared.width; ++x) {
+            const int at = shared.x - piece.x + x;
+            const int u = column[x];
+            if (f[at] == kSolid && c[at] == kSolid && u >= 0 && u < seam.new_wins.cols && decided[u] != 0)
+                out[at] = 255;
         }
     }
     return wins;
@@ -160,37 +180,49 @@ std::vector<BlendedTile> blend_tiles(const cv::Mat& canvas, cv::Point offset, co
                                    tile.height + 2 * margin);
             const cv::Rect piece = context & fresh.part;
             const Homography grid = piece_grid(piece);
-            const cv::Mat cover = coverage(earlier, grid, piece.size(), piece);
+            const cv::Mat cover = coverage(earlier, piece);
             const cv::Mat fresh_classes = layer_footprint(fresh, grid, piece.size());
             const cv::Mat wins = new_layer_wins(cover, fresh_classes, seam, piece);
             const cv::Mat mask_earlier = ~wins & (cover == kSolid);
             const cv::Mat mask_new = wins & (fresh_classes == kSolid);
-            const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1));
-            cv::Mat near_earlier, near_new;
-            cv::dilate(mask_earlier, near_earlier, kernel);
-            cv::dilate(mask_new, near_new, kernel);
-            const cv::Rect inner = tile - piece.tl();
-            const cv::Mat near_seam = (near_earlier & near_new & (mask_earlier | mask_new))(inner);
-            if (cv::countNonZero(near_seam) == 0)
+            if (cv::countNonZero(mask_earlier) == 0 || cv::countNonZero(mask_new) == 0)
                 continue;
+            // Pixels within `reach` (chessboard distance) of both sides.
+            cv::Mat to_earlier, to_new;
+            cv::distanceTransform(~mask_earlier, to_earlier, cv::DIST_C, 3);
+            cv::distanceTransform(~mask_new, to_new, cv::DIST_C, 3);
+            const cv::Rect inner = tile - piece.tl();
+            const cv::Mat near_seam =
+                ((to_earlier <= reach) & (to_new <= reach) & (mask_earlier | mask_new))(inner);
+            const cv::Rect used = box_of(near_seam);
+            if (used.empty())
+                continue;
+            // Blended around the pixels it changes, with the context the low
+            // bands need (piece pixels).
+            const cv::Rect changed = used + inner.tl();
+            const cv::Rect around = cv::Rect(changed.x - margin, changed.y - margin, changed.width + 2 * margin,
+                                             changed.height + 2 * margin) &
+                                    cv::Rect(cv::Point(0, 0), piece.size());
+            const cv::Rect plane_around = around + piece.tl();
 
             // Each side is fed with the other's pixels where it holds none of
             // its own: the low bands reach beyond a photograph's edge, and
             // must find the facade there, not the background.
-            const cv::Mat new_pixels = warp_layer(fresh, grid, piece.size());
-            cv::Mat earlier_side = canvas(piece + offset).clone();
-            new_pixels.copyTo(earlier_side, cover != kSolid);
+            const cv::Mat new_pixels = warp_layer(fresh, piece_grid(plane_around), around.size());
+            const cv::Mat earlier_pixels = canvas(plane_around + offset);
+            cv::Mat earlier_side = earlier_pixels.clone();
+            new_pixels.copyTo(earlier_side, cover(around) != kSolid);
             cv::Mat new_side = new_pixels;
-            canvas(piece + offset).copyTo(new_side, fresh_classes != kSolid);
+            earlier_pixels.copyTo(new_side, fresh_classes(around) != kSolid);
             cv::detail::MultiBandBlender blender(false, bands);
-            blender.prepare(piece);
-            blender.feed(earlier_side, mask_earlier, piece.tl());
-            blender.feed(new_side, mask_new, piece.tl());
+            blender.prepare(plane_around);
+            blender.feed(earlier_side, mask_earlier(around), plane_around.tl());
+            blender.feed(new_side, mask_new(around), plane_around.tl());
             cv::Mat result, result_mask;
             blender.blend(result, result_mask);
             cv::Mat pixels;
-            result(inner).convertTo(pixels, CV_8U);
-            blended[i] = BlendedTile{tile, pixels, near_seam.clone()};
+            result(changed - around.tl()).convertTo(pixels, CV_8U);
+            blended[i] = BlendedTile{changed + piece.tl(), pixels, near_seam(used).clone()};
         }
     });
     return blended;
@@ -211,9 +243,8 @@ void add_layer(cv::Mat& canvas, cv::Point offset, const std::vector<MosaicLayer>
     }
     for (int y = part.y; y < part.y + part.height; y += kBandRows) {
         const cv::Rect band(part.x, y, part.width, std::min(kBandRows, part.y + part.height - y));
-        const Homography grid = piece_grid(band);
-        const cv::Mat wins = new_layer_wins(coverage(earlier, grid, band.size(), band),
-                                            layer_footprint(fresh, grid, band.size()), seam, band);
+        const cv::Mat wins = new_layer_wins(coverage(earlier, band), layer_footprint(fresh, piece_grid(band), band.size()),
+                                            seam, band);
         const cv::Rect used = box_of(wins);
         if (used.empty())
             continue;
