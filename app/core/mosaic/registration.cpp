@@ -22,7 +22,7 @@ constexpr float kFeatureThreshold = 0.0005f;
 constexpr float kRatio = 0.75f;
 // The reduced copy of the rectified image holds at most this many times the
 // photograph's reduced pixels.
-constexpr double kMosaicCopyFactor = 3.0;
+constexpr double kMosaicCopyFactor = 2.0;
 // Full-resolution alignment: template half-size, search reach per round,
 // and the correlation an aligned point must reach.
 constexpr int kPatchRadius = 16;

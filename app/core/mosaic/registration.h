@@ -28,7 +28,7 @@
 namespace trevanox {
 
 struct RegistrationOptions {
-    double feature_megapixels = 1.0;  // size of the photograph's reduced copy for the features
+    double feature_megapixels = 0.7;  // size of the photograph's reduced copy for the features
     int min_matches = 25;             // fewer consistent matches are no registration
 };
 
