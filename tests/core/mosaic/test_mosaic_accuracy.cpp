@@ -128,8 +128,10 @@ TEST_P(ThreePhotoMosaic, LengthsAlignmentAndImageMatchTheTruth)
             const cv::Point2d shift = cv::phaseCorrelate(grey_truth(patch), grey_mosaic(patch), cv::noArray(), &response);
             worst_difference = std::max(worst_difference, std::abs(cv::mean(grey_truth(patch))[0] -
                                                                    cv::mean(grey_mosaic(patch))[0]));
-            if (response < 0.2)
-                continue;
+            cv::Scalar mean, deviation;
+            cv::meanStdDev(grey_truth(patch), mean, deviation);
+            if (response < 0.2 || deviation[0] < 8.0)
+                continue;  // too plain to be aligned (the door)
             shifts.push_back(cv::norm(shift));
             const cv::Point2d centre = apply(to_metres, cv::Point2d(x + side / 2 - s.project.mosaic_offset.x,
                                                                     y + side / 2 - s.project.mosaic_offset.y));
