@@ -15,6 +15,7 @@
 #include "core/drawing/drawing_model.h"
 #include "core/io/json_values.h"
 #include "core/lens/lens_model.h"
+#include "core/mosaic/mosaic_photo.h"
 #include "core/number.h"
 
 namespace trevanox {
@@ -55,6 +56,9 @@ struct LoadReport {
     std::string rectified_missing;  // stored rectified image found nowhere
     std::string source_found;       // the file used in place of the stored photograph
     std::string source_missing;     // stored photograph found nowhere
+    // The same for the photographs added to the mosaic, in their order.
+    std::vector<std::string> photos_found;
+    std::vector<std::string> photos_missing;
 };
 
 // The largest N of a model scale 1:N that a project file may hold.
@@ -131,6 +135,12 @@ public:
     // the shape's uncertainty then comes from the edges. Whatever moves the
     // corners or changes the lens afterwards resets it.
     std::optional<AutoRefinement> auto_refinement;
+    // Further photographs of the same plane; the full rectified image is
+    // then their mosaic, and plane pixel p (the first photograph's
+    // rectified frame) lies at its pixel p + mosaic_offset. In the file as
+    // "mosaic", written only when photographs were added.
+    std::vector<MosaicPhoto> added_photos;
+    cv::Point mosaic_offset;
     // What shaped the current rectification (not stored).
     std::optional<AspectEstimate> aspect_estimate;
 

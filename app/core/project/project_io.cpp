@@ -209,6 +209,33 @@ double scale_from_reference(double stored, const PointList& points, double lengt
     return std::isfinite(exact) && exact > 0 && round_to(exact, 2) == stored ? exact : stored;
 }
 
+// An added photograph's image, found like the first photograph: at the
+// stored path (relative to the current folder), else beside the JSON. The
+// stored text is kept unless the file had to be looked for.
+void read_added_photo(MosaicPhoto& photo, const std::string& json_folder, LoadReport& found)
+{
+    std::string path;
+    if (is_existing_file(photo.path)) {
+        path = photo.path;
+    } else {
+        const std::string beside = resolve_against(json_folder, stored_file_name(photo.path));
+        if (is_existing_file(beside)) {
+            path = beside;
+            photo.path = absolute_path(beside);
+            found.photos_found.push_back(photo.path);
+        } else {
+            found.photos_missing.push_back(photo.path);
+            return;
+        }
+    }
+    photo.image = read_image(path);
+    // Another picture under the photograph's name does not fit its homography.
+    if (photo.image.empty() || photo.image.size() != photo.size) {
+        photo.image = cv::Mat();
+        found.photos_missing.push_back(photo.path);
+    }
+}
+
 }  // namespace
 
 int model_scale_from_json(const Json& value)
@@ -255,6 +282,8 @@ Json Project::_project_dict(const std::string& image_path) const
         d["focal_px"] = *focal_px;
     if (auto_refinement)
         d["auto_refinement"] = auto_refinement->to_dict();
+    if (!added_photos.empty())
+        d["mosaic"] = mosaic_to_json(mosaic_offset, added_photos);
     d["is_cropped"] = is_cropped();
     if (crop_rect) {
         Json rect = Json::array();
@@ -474,6 +503,12 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             project.lens_correction = LensCorrection::from_dict(*v);
             if (!project.source_image.empty() && !project.lens_correction->prepare(project.source_image.size()))
                 throw FormatError("\"lens_correction\": die Objektivkorrektur passt nicht zum Quellbild");
+        }
+
+        if (const Json* v = find_member(data, "mosaic")) {
+            mosaic_from_json(*v, project.mosaic_offset, project.added_photos);
+            for (MosaicPhoto& photo : project.added_photos)
+                read_added_photo(photo, json_folder, found);
         }
 
         if (const Json* v = find_member(data, "crop_rect_xywh")) {
