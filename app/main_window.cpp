@@ -36,7 +36,8 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogHost>()),
       host_(make_window_tool_host(*this)),
       tools_(*host_),
-      tool_(&tools_.get(ToolKind::Idle))
+      tool_(&tools_.get(ToolKind::Idle)),
+      refiner_(*host_)
 {
     setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
     _fit_to_screen();

@@ -21,6 +21,7 @@
 #include "core/project/recovery.h"
 #include "dialog_host.h"
 #include "document.h"
+#include "tools/auto_refiner.h"
 #include "tools/tool_box.h"
 #include "tools/tool_host.h"
 #include "tools/work_carrier.h"
@@ -156,6 +157,8 @@ public:
     QAction* act_crop = nullptr;
     QAction* act_calibrate = nullptr;
     QAction* act_known_size = nullptr;
+    QAction* act_auto_refine = nullptr;
+    QAction* act_auto_refine_after_corners = nullptr;
     QAction* act_measure = nullptr;
     QAction* act_grid = nullptr;
     QAction* act_straighten_lines = nullptr;
@@ -240,6 +243,11 @@ private:
     std::string _active_layer_id() const;
     std::optional<QString> _active_layer_refusal() const;
 
+    // "Automatisch verfeinern", by hand or after every fourth corner.
+    void _auto_refine();
+    void _after_corners();
+    void _forget_refinement_edges();
+
     // Tools.
     void _route(View view, void (Tool::*handler)(View, int, int), int x, int y);
     void _switch_tool(Tool* next, LeaveReason reason);
@@ -287,6 +295,7 @@ private:
     // button (crop, calibration, measuring, an adjustment) began: it comes
     // back when the operation ends, so the pressed button and the tool agree.
     Tool* _suspended_tool = nullptr;
+    AutoRefiner refiner_;
     WorkCarrier carrier_;
     // The loaded image's canvas matches no estimate: warn before a corner
     // adjustment replaces it.

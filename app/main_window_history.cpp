@@ -49,6 +49,7 @@ void MainWindow::_undo()
     if (!project || !document->stack()->canUndo() || tool_->dragging())
         return;
     const QString text = document->stack()->undoText();
+    _forget_refinement_edges();
     _leave_tool_for_history();
     const uchar* shown = project->active_image().data;
     document->undo();
@@ -62,6 +63,7 @@ void MainWindow::_redo()
     if (tool_->has_pending_input() || !project || !document->stack()->canRedo() || tool_->dragging())
         return;
     const QString text = document->stack()->redoText();
+    _forget_refinement_edges();
     _leave_tool_for_history();
     const uchar* shown = project->active_image().data;
     document->redo();

@@ -159,8 +159,10 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ProjectState before = document->capture(true);
     std::optional<LensCorrection> previous = std::move(project->lens_correction);
+    const std::optional<AutoRefinement> previous_refinement = project->auto_refinement;
     project->lens_correction = std::move(next);
     project->corners = new_corners;
+    project->auto_refinement.reset();  // the lens is no longer the one the edges gave
     project->is_modified = true;
     bool ok = true;
     if (rectified) {
@@ -169,6 +171,7 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
         ok = carrier_.rerectify(*host_, old_corners);
         if (!ok) {
             project->lens_correction = std::move(previous);
+            project->auto_refinement = previous_refinement;
             project->corners = old_corners;
         }
     }

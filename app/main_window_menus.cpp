@@ -69,6 +69,15 @@ void MainWindow::_setup_menu()
     act_known_size = tools_menu->addAction(QStringLiteral("Maße bek&annt…"), this, &MainWindow::_enter_known_size);
     act_known_size->setShortcut(QKeySequence(QStringLiteral("A")));
     act_known_size->setEnabled(false);
+    act_auto_refine = tools_menu->addAction(QStringLiteral("Automatisch &verfeinern"), this, &MainWindow::_auto_refine);
+    act_auto_refine->setShortcut(QKeySequence(QStringLiteral("U")));
+    act_auto_refine->setToolTip(QStringLiteral("Ecken und Objektiv aus den geraden Kanten des Fotos verfeinern (U)"));
+    act_auto_refine->setEnabled(false);
+    act_auto_refine_after_corners = tools_menu->addAction(QStringLiteral("Nach 4 Ecken automatisch verfeinern"));
+    act_auto_refine_after_corners->setCheckable(true);
+    act_auto_refine_after_corners->setChecked(settings.value(QStringLiteral("auto_refine_after_corners"), false).toBool());
+    connect(act_auto_refine_after_corners, &QAction::toggled, this,
+            [this](bool on) { settings.setValue(QStringLiteral("auto_refine_after_corners"), on); });
     act_measure = tools_menu->addAction(QStringLiteral("&Messen"), this, [this] { start_tool(ToolKind::Measure); });
     act_measure->setShortcut(QKeySequence(QStringLiteral("M")));
     act_measure->setEnabled(false);
@@ -200,6 +209,7 @@ void MainWindow::_update_ui()
     act_measure->setEnabled(calibrated);
     act_adjust_corners->setEnabled(four_corners && has_source);
     act_known_size->setEnabled(four_corners && has_source);
+    act_auto_refine->setEnabled(four_corners && has_source);
     act_adjust_reference->setEnabled(calibrated);
 
     _update_lens_actions();

@@ -20,6 +20,7 @@ void MainWindow::_update_source_overlays()
     ToolOverlays out;
     if (project && !tool_->draws_corners())
         add_corner_markers(project->corners, out.points, out.lines);
+    refiner_.add_overlays(View::Source, out);
     tool_->add_overlays(View::Source, out);
     source_viewport->set_highlight_points(tool_->highlights_points(View::Source));
     source_viewport->set_points(out.points);

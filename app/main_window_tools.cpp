@@ -57,6 +57,7 @@ public:
         return w_._switch_lens_correction(std::move(next));
     }
     void lens_correction_done(const QString& message) override { w_._leave_lens_mode(message); }
+    void corners_rectified() override { w_._after_corners(); }
     std::string active_layer_id() const override { return w_._active_layer_id(); }
     std::optional<QString> active_layer_refusal() const override { return w_._active_layer_refusal(); }
 
@@ -149,6 +150,7 @@ void MainWindow::set_tool(ToolKind requested, const QString& message)
         _release_drawing_tool();
         _suspended_tool = pressed;
     }
+    _forget_refinement_edges();
     _switch_tool(next, next == tool_ ? LeaveReason::Restart : LeaveReason::Done);
     next->activate(requested);
     _update_tool_actions();
@@ -212,6 +214,33 @@ void MainWindow::_drop_interrupted_state()
         rectified_viewport->set_rubber_band(std::nullopt);
 }
 
+// --- The automatic refinement ----------------------------------------------------
+
+void MainWindow::_auto_refine()
+{
+    if (_refuse_while_busy() || !refiner_.available())
+        return;
+    // Work in progress on the project as it stands ends first.
+    if (tool_->kind() != ToolKind::Idle && !tool_->is_drawing_tool() && tool_->kind() != ToolKind::Corners)
+        set_tool(ToolKind::Idle);
+    refiner_.run();
+    _update_all();
+}
+
+void MainWindow::_after_corners()
+{
+    if (act_auto_refine_after_corners && act_auto_refine_after_corners->isChecked())
+        _auto_refine();
+}
+
+void MainWindow::_forget_refinement_edges()
+{
+    if (!refiner_.shows_edges())
+        return;
+    refiner_.forget_edges();
+    _update_source_overlays();
+}
+
 // --- Keys and the views' input ----------------------------------------------------
 
 void MainWindow::escape()
@@ -230,6 +259,8 @@ void MainWindow::_route(View view, void (Tool::*handler)(View, int, int), int x,
 {
     if (!project)
         return;
+    if (handler == &Tool::press)
+        _forget_refinement_edges();
     (tool_->*handler)(view, x, y);
     _update_undo_actions();
 }

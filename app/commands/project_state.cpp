@@ -63,6 +63,7 @@ ProjectState ProjectState::of(const Project& p, bool with_elements)
     s.transform_matrix = p.transform_matrix;
     s.aspect_method = p.aspect_method;
     s.known_size_m = p.known_size_m;
+    s.auto_refinement = p.auto_refinement;
     s.aspect_estimate = p.aspect_estimate;
     s.rectified_full = p.rectified_full;
     s.rectified_cropped = p.rectified_cropped;
@@ -93,6 +94,7 @@ void ProjectState::restore_to(Project& p) const
     p.transform_matrix = transform_matrix;
     p.aspect_method = aspect_method;
     p.known_size_m = known_size_m;
+    p.auto_refinement = auto_refinement;
     p.aspect_estimate = aspect_estimate;
     p.rectified_full = rectified_full;
     p.rectified_cropped = rectified_cropped;

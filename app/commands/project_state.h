@@ -36,6 +36,7 @@ struct ProjectState {
     std::string aspect_method;
     std::optional<std::array<double, 2>> known_size_m;
     std::optional<AspectEstimate> aspect_estimate;
+    std::optional<AutoRefinement> auto_refinement;
     cv::Mat rectified_full;
     cv::Mat rectified_cropped;
     std::vector<Layer> layers;

@@ -111,6 +111,7 @@ void AdjustCornersTool::release(View view, int x, int y)
         return;
     project->corners[*dragged_] = Point{x, y};
     dragged_.reset();
+    project->auto_refinement.reset();  // the corners are the user's again
     host_.refresh_overlays(View::Source);
     if (host_.rerectify_carrying_work(rectified_corners_.value_or(project->corners)))
         host_.show_status(

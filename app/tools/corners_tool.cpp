@@ -71,6 +71,7 @@ void CornersTool::rectify()
     Project& project = *host_.project();
     project.corners = points_;
     project.known_size_m.reset();  // a new rectangle: its size is not known yet
+    project.auto_refinement.reset();
     project.aspect_method.clear();
     if (!project.focal_px)  // a project made before the camera's focal length was read
         project.focal_px = focal_px_for_photo(project.source_image_path, project.source_image.size());
@@ -97,6 +98,7 @@ void CornersTool::rectify()
     host_.document().record_state(QStringLiteral("Entzerren"));  // the views follow
     // How sure the shape is stays readable after the select mode took over.
     host_.show_status(message);
+    host_.corners_rectified();
 }
 
 }  // namespace trevanox

@@ -102,12 +102,14 @@ void LensLinesTool::confirm()
     const cv::Size size = project.source_image.size();
     const auto fit = fit_division_model(size, lines);
     if (!fit || !fit->improves()) {
-        const double before = fit ? fit->rms_before : 0.0;
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                QStringLiteral("Die Linien werden durch keine Objektivkorrektur gerader "
-                                               "(Abweichung %1 px). Keine Korrektur angewendet.\n\n"
-                                               "Markiere Kanten nahe am Bildrand, die in Wirklichkeit gerade sind.")
-                                    .arg(num_text(before, 1)));
+        // Lines as straight as their clicks can tell get no correction: a
+        // fit to click noise would bend what is straight.
+        QString text = fit ? QString::fromStdString(lens_fit_reason(*fit))
+                           : QStringLiteral("Die Linien werden durch keine Objektivkorrektur gerader. "
+                                            "Keine Korrektur angewendet.");
+        if (!fit || fit->verdict != LensFitVerdict::NotSignificant)
+            text += QStringLiteral("\n\nMarkiere Kanten nahe am Bildrand, die in Wirklichkeit gerade sind.");
+        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"), text);
         return;
     }
     LensCorrection correction = LensCorrection::division(size, fit->k1, std::move(lines));

@@ -6,14 +6,6 @@
 
 namespace trevanox {
 
-std::optional<double> scale_from(double distance_px, double length_m)
-{
-    if (!(distance_px >= 1) || !(length_m > 0))
-        return std::nullopt;
-    const double scale = distance_px / length_m;
-    return std::isfinite(scale) ? std::optional<double>(scale) : std::nullopt;
-}
-
 double axis_angle_deg(const Point& a, const Point& b, bool from_vertical)
 {
     const double dx = std::abs(double(b.x) - double(a.x));

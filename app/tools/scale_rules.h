@@ -5,14 +5,11 @@
 #include <optional>
 
 #include "core/number.h"
+#include "core/project/rectify_flow.h"  // scale_from
 
 namespace trevanox {
 
 class Project;
-
-// The scale from a pixel distance and a stored length, or nothing when either
-// would make it zero, infinite or not a number (a length of 0 read from a file).
-std::optional<double> scale_from(double distance_px, double length_m);
 
 // The angle in degrees (0 to 90) between the line a–b and the horizontal,
 // or the vertical when `from_vertical`.

@@ -88,6 +88,9 @@ public:
     // After the lens correction changed: the mode that fits the project, with `message`.
     virtual void lens_correction_done(const QString& message) = 0;
 
+    // The four clicked corners rectified the photograph.
+    virtual void corners_rectified() = 0;
+
     // The layer new elements go on (empty when none is active), or the
     // reason why none can take one.
     virtual std::string active_layer_id() const = 0;

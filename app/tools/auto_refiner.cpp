@@ -1,0 +1,95 @@
+#include "tools/auto_refiner.h"
+
+#include "core/lens/lens_correction.h"
+#include "core/project/project.h"
+#include "dialog_host.h"
+#include "document.h"
+#include "tools/tool_host.h"
+#include "tools/work_carrier.h"
+
+namespace trevanox {
+
+namespace {
+
+const QColor kHorizontalEdge(255, 80, 80);
+const QColor kVerticalEdge(80, 160, 255);
+const QColor kLensEdge(255, 200, 0);
+
+}  // namespace
+
+bool AutoRefiner::available() const
+{
+    const Project* project = host_.project();
+    return project && !project->source_image.empty() && project->corners.size() == 4;
+}
+
+void AutoRefiner::run()
+{
+    if (!available())
+        return;
+    Project& project = *host_.project();
+    edges_.clear();
+    const cv::Mat photo = project.source_image;
+    const PointList corners = project.corners;
+    const std::optional<LensCorrection> current = project.lens_correction;
+    std::vector<PointList> manual;  // lines marked by hand belong to the correction in force
+    AutoRefineOptions options;
+    options.aspect = project.aspect_options();
+    const AutoRefineResult result =
+        host_.in_background(QStringLiteral("Verfeinere aus den Kanten des Fotos …"), [&] {
+            return auto_refine(photo, corners, manual, current ? &*current : nullptr, options);
+        });
+    if (result.status != AutoRefineStatus::Refined) {
+        host_.show_status(QString::fromStdString(result.message));
+        return;
+    }
+
+    // One step: the lens, the corners and the rectification with the work carried.
+    ProjectState before = host_.document().capture(true);
+    const PointList old_corners = project.corners;
+    std::optional<LensCorrection> old_lens = project.lens_correction;
+    const std::optional<AutoRefinement> old_refinement = project.auto_refinement;
+    if (result.lens_changed)
+        project.lens_correction = result.lens;
+    project.corners = result.corners;
+    project.auto_refinement = AutoRefinement{result.edges_used, result.corner_sigma_px};
+    project.is_modified = true;
+    bool ok = true;
+    if (project.transform_matrix && !project.rectified_full.empty()) {
+        ok = host_.rerectify_carrying_work(old_corners);
+    } else if (auto rectified = host_.rectify()) {
+        project.take_rectification(std::move(*rectified));
+    } else {
+        ok = false;
+        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
+                                host_.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen.")));
+    }
+    if (!ok) {
+        project.lens_correction = std::move(old_lens);
+        project.corners = old_corners;
+        project.auto_refinement = old_refinement;
+        host_.refresh_overlays(View::Source);
+        return;
+    }
+    edges_ = result.edges;
+    host_.document().record_state(QStringLiteral("Automatisch verfeinern"), std::move(before));
+    QString message = QString::fromStdString(result.message);
+    if (!result.warning.empty())
+        message += QStringLiteral(" – ") + QString::fromStdString(result.warning);
+    host_.refresh_overlays(View::Source);
+    host_.show_status(message);
+}
+
+void AutoRefiner::add_overlays(View view, ToolOverlays& out) const
+{
+    if (view != View::Source)
+        return;
+    for (const RefinementEdge& edge : edges_) {
+        const QColor& color = edge.role == EdgeRole::Horizontal ? kHorizontalEdge
+                              : edge.role == EdgeRole::Vertical ? kVerticalEdge
+                                                                : kLensEdge;
+        out.lines.push_back(OverlayLine{edge.a.x, edge.a.y, edge.b.x, edge.b.y, color, 2, {}});
+    }
+}
+
+}  // namespace trevanox
