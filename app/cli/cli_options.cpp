@@ -168,7 +168,7 @@ RectifyRequest parse_rectify(const QStringList& arguments)
     QCommandLineParser parser;
     for (const char* name : {"corners", "known-size", "calibrate", "calibrate-h", "calibrate-v", "scale", "o"})
         parser.addOption(valued(QString::fromLatin1(name)));
-    for (const char* name : {"lens-profile", "dxf", "cut", "force"})
+    for (const char* name : {"lens-profile", "auto-refine", "dxf", "cut", "force"})
         parser.addOption(flag(QString::fromLatin1(name)));
     parse(parser, QStringLiteral("rectify"), arguments);
 
@@ -191,6 +191,7 @@ RectifyRequest parse_rectify(const QStringList& arguments)
             *target = parse_reference(dashed(option), parser.value(option));
     }
     request.lens_profile = parser.isSet(QStringLiteral("lens-profile"));
+    request.auto_refine = parser.isSet(QStringLiteral("auto-refine"));
     request.dxf = parser.isSet(QStringLiteral("dxf"));
     request.cut = parser.isSet(QStringLiteral("cut"));
     request.force = parser.isSet(QStringLiteral("force"));

@@ -26,6 +26,7 @@ struct RectifyRequest {
     PointList corners;  // four
     std::optional<std::array<double, 2>> known_size_m;
     bool lens_profile = false;
+    bool auto_refine = false;
     std::optional<ReferenceLine> calibrate;    // isotropic
     std::optional<ReferenceLine> calibrate_h;  // anisotropic, with calibrate_v
     std::optional<ReferenceLine> calibrate_v;

@@ -30,6 +30,8 @@ const char* const kRectify =
     "  --lens-profile            zuerst das Objektivprofil aus den EXIF-Angaben des\n"
     "                            Fotos anwenden; die Ecken gelten dann im\n"
     "                            korrigierten Foto\n"
+    "  --auto-refine             Ecken und Objektiv aus den geraden Kanten des Fotos\n"
+    "                            verfeinern, wie „Automatisch verfeinern“ (U)\n"
     "  --known-size B,H          reale Breite und Höhe dieses Rechtecks in Metern:\n"
     "                            genau dieses Seitenverhältnis, anisotrop kalibriert\n"
     "  --calibrate X1,Y1,X2,Y2,METER\n"

@@ -10,6 +10,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "core/io/paths.h"
+#include "core/geometry/auto_refine.h"
 #include "core/lens/lens_profiles.h"
 #include "core/project/rectify_flow.h"
 #include "shape_text.h"
@@ -84,15 +85,43 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
     }
 
     const cv::Mat& source = project.source_image;
+    PointList corners = request.corners;
+    std::optional<AutoRefinement> refinement;
+    if (request.auto_refine) {
+        // As "Automatisch verfeinern" after the fourth click: the corners and
+        // the lens from the photograph's edges.
+        progress.show(step_prefix + QStringLiteral("Verfeinere aus den Kanten des Fotos …"));
+        take_corners(project, corners);
+        AutoRefineOptions options;
+        options.aspect = project.aspect_options();
+        const LensCorrection* current = project.lens_correction ? &*project.lens_correction : nullptr;
+        const AutoRefineResult refined = auto_refine(project.source_image, corners, {}, current, options);
+        if (refined.status != AutoRefineStatus::Refined)
+            throw InputError(QString::fromStdString(refined.message));
+        if (refined.lens_changed)
+            project.lens_correction = refined.lens;
+        corners = refined.corners;
+        refinement = AutoRefinement{refined.edges_used, refined.corner_sigma_px};
+        QString said = QString::fromStdString(refined.message);
+        if (!refined.warning.empty())
+            said += QStringLiteral(" – ") + QString::fromStdString(refined.warning);
+        report << said;
+    }
     progress.show(step_prefix + QStringLiteral("Entzerre %1×%2 px …").arg(source.cols).arg(source.rows));
+    take_corners(project, corners);
+    project.auto_refinement = refinement;
     if (request.known_size_m) {
         // The window rectifies the clicked corners first and again with the
         // size; without work on it the second image alone is what remains.
-        take_corners(project, request.corners);
         const auto [width, height] = *request.known_size_m;
         fail_if(rectify_with_known_size(project, width, height));
     } else {
-        fail_if(rectify_corners(project, request.corners));
+        std::string refusal;
+        auto rectified = rectify_project(project, &refusal);
+        if (!rectified)
+            throw InputError(QString::fromStdString(refusal.empty() ? RECTIFY_FAILED_TEXT : refusal));
+        project.take_rectification(std::move(*rectified));
+        project.is_modified = true;
     }
     report << QStringLiteral("Entzerrt: %1×%2 px. %3.")
                   .arg(project.rectified_full.cols)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 #include <unistd.h>
 
 #include "cli/cli_process.h"
@@ -26,11 +27,14 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         photo = write_photo(dir.filePath(QStringLiteral("house.png")), 200, 150);
+        blank = dir.filePath(QStringLiteral("leer.png"));
+        cv::imwrite(blank.toStdString(), cv::Mat(300, 400, CV_8UC3, cv::Scalar(120, 130, 140)));
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
     QString photo;
+    QString blank;  // a photograph without edges
 };
 
 TEST_F(CliErrors, EachEndsWithItsStatusAndReasonAndWritesNothing)
@@ -78,9 +82,11 @@ TEST_F(CliErrors, EachEndsWithItsStatusAndReasonAndWritesNothing)
          "--known-size kalibriert schon"},
         {"a project that is no JSON", {"export", photo.chopped(3) + "json", "--svg"}, 1,
          "Projekt konnte nicht geladen werden:"},
-        {"an unknown option", {"rectify", photo, "--corners", kCorners, "--auto-refine"}, 2,
+        {"an unknown option", {"rectify", photo, "--corners", kCorners, "--add", photo}, 2,
          "Hilfe: trevanox-cli --help"},
         {"no command", {}, 2, "Kein Befehl angegeben"},
+        {"no straight edges to refine from", {"rectify", blank, "--corners", kCorners, "--auto-refine"}, 1,
+         "Zu wenige gerade Kanten gefunden"},
     };
     write_text(path(QStringLiteral("house.json")).toStdString(), "{\"version\": ");
     for (const auto& c : cases) {
@@ -90,7 +96,7 @@ TEST_F(CliErrors, EachEndsWithItsStatusAndReasonAndWritesNothing)
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("trevanox-cli: "))) << run;
         EXPECT_TRUE(run.err.contains(c.says)) << run;
         EXPECT_TRUE(run.out.isEmpty()) << run;
-        EXPECT_EQ(files_in(dir.path()).size(), 2u) << run;  // the photo and the broken project only
+        EXPECT_EQ(files_in(dir.path()).size(), 3u) << run;  // the two photos and the broken project only
         EXPECT_TRUE(QDir(path(QStringLiteral("nur_lesen"))).isEmpty());
     }
 }

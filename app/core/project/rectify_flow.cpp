@@ -79,6 +79,7 @@ void take_corners(Project& project, const PointList& corners)
     project.corners = corners;
     project.known_size_m.reset();  // a new rectangle: its size is not known yet
     project.aspect_method.clear();
+    project.auto_refinement.reset();
     if (!project.focal_px)
         project.focal_px = focal_px_for_photo(project.source_image_path, project.source_image.size());
 }
