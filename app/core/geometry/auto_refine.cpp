@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 #include <opencv2/imgproc.hpp>
 
@@ -127,8 +128,10 @@ AutoRefineResult cancelled()
 
 }  // namespace
 
-AutoRefineResult auto_refine(const cv::Mat& photo, const PointList& corners, const std::vector<PointList>& manual_lines,
-                             const LensCorrection* current, const AutoRefineOptions& options)
+namespace {
+
+AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const std::vector<PointList>& manual_lines,
+                        const LensCorrection* current, const AutoRefineOptions& options)
 {
     if (photo.empty() || corners.size() != 4)
         return refused("F\u00fcr die Verfeinerung werden das Bild und vier Ecken gebraucht.");
@@ -331,6 +334,20 @@ AutoRefineResult auto_refine(const cv::Mat& photo, const PointList& corners, con
                          " aus den Kanten, " + fixed(result.clicks_aspect.ratio, 3) +
                          " aus den Klicks \u2013 Ecken pr\u00fcfen";
     return result;
+}
+
+}  // namespace
+
+AutoRefineResult auto_refine(const cv::Mat& photo, const PointList& corners, const std::vector<PointList>& manual_lines,
+                             const LensCorrection* current, const AutoRefineOptions& options)
+{
+    try {
+        return refine(photo, corners, manual_lines, current, options);
+    } catch (const cv::Exception&) {
+        return refused("Die Kanten des Bildes lassen sich nicht auswerten.");
+    } catch (const std::bad_alloc&) {
+        return refused("Zu wenig Speicher f\u00fcr die Verfeinerung.");
+    }
 }
 
 }  // namespace trevanox
