@@ -4,6 +4,7 @@
 // refinement after the fourth corner when it is switched on.
 
 #include <QAction>
+#include <QSignalBlocker>
 #include <QUndoStack>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -92,10 +93,12 @@ TEST_F(WindowAutoRefine, APhotoWithoutStraightEdgesIsRefusedAndNothingChanges)
 
 TEST_F(WindowAutoRefine, AfterTheFourthCornerWhenSwitchedOn)
 {
+    // Switched on without remembering it: the tests running beside this one
+    // share the settings.
+    const QSignalBlocker quiet(window->act_auto_refine_after_corners);
     window->act_auto_refine_after_corners->setChecked(true);
     open_facade();
     EXPECT_TRUE(window->project->auto_refinement.has_value()) << status().toStdString();
-    window->act_auto_refine_after_corners->setChecked(false);
 }
 
 }  // namespace
