@@ -287,6 +287,22 @@ bool photos_present(const std::vector<MosaicPhoto>& photos, std::string* refusal
     return true;
 }
 
+// The layout, unless its canvas is refused.
+std::optional<MosaicLayout> checked_layout(const MosaicBase& base, const std::vector<MosaicPhoto>& photos,
+                                           const MosaicOptions& options, std::string* refusal)
+{
+    auto layout = mosaic_layout(base.canvas, photos, refusal);
+    if (layout && options.max_pixels > 0 &&
+        static_cast<std::int64_t>(layout->canvas.width) * layout->canvas.height > options.max_pixels) {
+        if (refusal)
+            *refusal = "Das Mosaik wäre zu groß für den Arbeitsspeicher: " + std::to_string(layout->canvas.width) +
+                       " × " + std::to_string(layout->canvas.height) + " Pixel, höchstens " +
+                       std::to_string(options.max_pixels / 1000000) + " Millionen Pixel sind möglich.";
+        return std::nullopt;
+    }
+    return layout;
+}
+
 const char* const kComputeFailure = "Das Mosaik konnte nicht berechnet werden: zu wenig Arbeitsspeicher.";
 
 }  // namespace
@@ -301,7 +317,7 @@ std::optional<MosaicImage> build_mosaic(const MosaicBase& base, const std::vecto
     }
     if (!photos_present(photos, refusal))
         return std::nullopt;
-    const auto layout = mosaic_layout(base.canvas, photos, refusal);
+    const auto layout = checked_layout(base, photos, options, refusal);
     if (!layout)
         return std::nullopt;
     try {
@@ -333,7 +349,7 @@ std::optional<MosaicImage> extend_mosaic(const MosaicImage& current, const Mosai
     }
     if (!photos_present(photos, refusal))
         return std::nullopt;
-    const auto layout = mosaic_layout(base.canvas, photos, refusal);
+    const auto layout = checked_layout(base, photos, options, refusal);
     if (!layout)
         return std::nullopt;
     // The current image, placed in the new canvas.

@@ -16,6 +16,7 @@
 // them all at once gives: each step is defined in plane pixels, whatever the
 // canvas around it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ namespace trevanox {
 struct MosaicOptions {
     bool blend = true;  // seam and multi-band blend; otherwise earlier photographs lie on top
     int bands = 5;      // frequency bands of the blend: low frequencies blend over about 2^bands pixels
+    // The most pixels the canvas may have (memory); 0: no limit beyond kMaxWarpSide.
+    std::int64_t max_pixels = 0;
 };
 
 struct MosaicImage {
@@ -39,7 +42,8 @@ struct MosaicImage {
 
 // The mosaic of the first photograph and `photos`. Absent, with a German
 // sentence in `refusal`, when a photograph is missing, the layout is refused
-// (mosaic_layout) or the image cannot be computed.
+// (mosaic_layout), the canvas exceeds options.max_pixels or the image cannot
+// be computed.
 std::optional<MosaicImage> build_mosaic(const MosaicBase& base, const std::vector<MosaicPhoto>& photos,
                                         const MosaicOptions& options = {}, std::string* refusal = nullptr);
 

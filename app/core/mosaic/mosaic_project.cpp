@@ -106,6 +106,13 @@ MosaicChangeResult remove_photo(const MosaicSnapshot& snapshot, std::size_t inde
     }
     std::vector<MosaicPhoto> photos = snapshot.photos;
     photos.erase(photos.begin() + static_cast<std::ptrdiff_t>(index));
+    return rebuild_mosaic(snapshot, std::move(photos), options);
+}
+
+MosaicChangeResult rebuild_mosaic(const MosaicSnapshot& snapshot, std::vector<MosaicPhoto> photos,
+                                  const MosaicOptions& options)
+{
+    MosaicChangeResult result;
     auto mosaic = build_mosaic(snapshot.base, photos, options, &result.refusal);
     if (mosaic)
         result.change = MosaicChange{std::move(photos), std::move(*mosaic)};

@@ -58,6 +58,12 @@ MosaicChangeResult add_photo_from_pairs(const MosaicSnapshot& snapshot, MosaicPh
 // the mosaic. The first photograph defines the plane and stays.
 MosaicChangeResult remove_photo(const MosaicSnapshot& snapshot, std::size_t index, const MosaicOptions& options = {});
 
+// The mosaic of the snapshot's first photograph and `photos`, any list: a
+// new order (which photograph lies on top without blending), a photograph
+// with a new homography or lens correction.
+MosaicChangeResult rebuild_mosaic(const MosaicSnapshot& snapshot, std::vector<MosaicPhoto> photos,
+                                  const MosaicOptions& options = {});
+
 // Puts a change into the project: the mosaic becomes the full rectified
 // image and the work on it (crop, references, measurements, drawing) moves
 // with the plane when the canvas grows or shrinks on the left or top, as

@@ -47,6 +47,12 @@ TEST(MosaicImage, StepByStepIsTheSameAsAtOnceAndStartsFromTheRectification)
     ASSERT_EQ(three->image.size(), at_once->image.size());
     EXPECT_EQ(cv::norm(three->image, at_once->image, cv::NORM_INF), 0.0);
 
+    // A canvas beyond the memory limit is refused before it is made.
+    MosaicOptions limited;
+    limited.max_pixels = 1000000;
+    EXPECT_FALSE(build_mosaic(base, photos, limited, &refusal));
+    EXPECT_EQ(refusal.rfind("Das Mosaik wäre zu groß für den Arbeitsspeicher: ", 0), 0u) << refusal;
+
     // The canvas holds every photograph's part and the facade's ends.
     const MosaicLayout layout = *mosaic_layout(base.canvas, photos);
     EXPECT_EQ(layout.canvas, at_once->image.size());
