@@ -43,6 +43,7 @@ namespace trevanox {
 class ImageViewport;
 class LayersPanel;
 class MeasurementsPanel;
+class PhotoSelector;
 class PropertiesPanel;
 
 class MainWindow : public QMainWindow {
@@ -109,6 +110,16 @@ public:
     // "Vorlage drucken / als PDF…": the template tiled over printed pages.
     void _print_template();
 
+    // Several photographs of the plane: "Foto hinzufügen…" chooses one and
+    // adds it by its matching features (or, when they fail and the user
+    // agrees, by "Passpunkte"); add_photo_file does it for a path. The
+    // source view shows one photograph at a time.
+    void add_photo();
+    bool add_photo_file(const QString& path);
+    std::size_t shown_photo() const { return _shown_photo; }
+    void show_photo(std::size_t index);
+    void remove_shown_photo();  // "Foto entfernen"
+
     // Crash recovery: while the project has unsaved changes, a copy is kept
     // below `recovery_root` (written off the GUI thread, at most every
     // RECOVERY_INTERVAL_MS); a normal close removes it. At start-up,
@@ -142,12 +153,15 @@ public:
     PropertiesPanel* properties_panel = nullptr;
     LayersPanel* layers_panel = nullptr;
     MeasurementsPanel* measurements_panel = nullptr;
+    PhotoSelector* photo_selector = nullptr;
 
     // Actions and menus.
     QAction* act_open = nullptr;
     QAction* act_save = nullptr;
     QAction* act_save_as = nullptr;
     QAction* act_print = nullptr;
+    QAction* act_add_photo = nullptr;
+    QAction* act_control_points = nullptr;
     QAction* act_quit = nullptr;
     QAction* act_undo = nullptr;
     QAction* act_redo = nullptr;
@@ -234,7 +248,7 @@ private:
     void _update_tool_actions();  // the polygon button's text follows the clicks
     void _release_drawing_tool();
     void _run_busy(const QString& text, const std::function<void()>& work);
-    std::optional<Rectification> _rectify_in_background();
+    std::optional<ProjectRectification> _rectify_in_background();
     QString _rectify_failure_text(const QString& usual) const;
     bool _rebuild_full_rectified();
     void _finish_calibration(const QString& message);
@@ -275,10 +289,20 @@ private:
     // Lens correction.
     void _update_lens_actions();
     void _find_lens_profile();
-    void _show_source_photo();
-    std::string _lens_key() const;  // the correction in force as one comparable text
+    // Shows the photograph the source view is to show, unless it shows it
+    // already (`force`: in any case).
+    void _show_source_photo(bool force = true);
     void _apply_lens_profile();
     void _remove_lens_correction();
+
+    // The mosaic.
+    void _setup_mosaic_actions(QMenu* file_menu, QMenu* tools_menu);
+    std::optional<MosaicPhoto> _read_photo_to_add(const QString& path);
+    std::optional<MosaicPhoto> _choose_photo_to_add();
+    MosaicOptions _mosaic_options() const;
+    void _update_photo_selector();
+    // What the source view is to show: the photograph and its lens correction.
+    std::pair<cv::Mat, std::optional<LensCorrection>> _source_content() const;
 
     // Panels.
     void _toggle_grid(bool checked);
@@ -306,6 +330,7 @@ private:
     // What the source view shows: the photograph and the correction applied to it.
     cv::Mat _source_shown_photo;
     std::string _source_shown_lens;
+    std::size_t _shown_photo = 0;  // 0: the first photograph, n: the n-th added one
     QString _rectify_refusal;
     QString _load_note;  // which files the last opening used in place of stored paths
     QString _busy_text;  // the status text of the long work in progress

@@ -83,6 +83,8 @@ bool MainWindow::_load_project(const QString& json_path)
     for (const std::string& path : {report.rectified_found, report.source_found})
         if (!path.empty())
             used << QString::fromStdString(path);
+    for (const std::string& path : report.photos_found)
+        used << QString::fromStdString(path);
     _load_note = used.isEmpty() ? QString()
                                 : QStringLiteral(" – gespeicherter Pfad fehlt, verwendet: %1").arg(used.join(", "));
     _show_status(QStringLiteral("Projekt geladen: %1").arg(QFileInfo(json_path).fileName()) + _load_note);
@@ -91,6 +93,8 @@ bool MainWindow::_load_project(const QString& json_path)
         missing << QStringLiteral("Entzerrtes Bild: %1").arg(QString::fromStdString(report.rectified_missing));
     if (!report.source_missing.empty())
         missing << QStringLiteral("Foto: %1").arg(QString::fromStdString(report.source_missing));
+    for (const std::string& path : report.photos_missing)
+        missing << QStringLiteral("Hinzugefügtes Foto: %1").arg(QString::fromStdString(path));
     if (!missing.isEmpty())
         dialogs_->warning(this, QStringLiteral("Dateien nicht gefunden"),
                           QStringLiteral("Diese Dateien des Projekts fehlen am gespeicherten Ort und liegen auch "
@@ -106,6 +110,7 @@ void MainWindow::_show_loaded_project()
         _rebuild_loaded_homography();
 
     _find_lens_profile();
+    _shown_photo = 0;
     _show_source_photo();
     _update_source_overlays();
     rectified_viewport->set_image(project->active_image());
@@ -129,7 +134,12 @@ void MainWindow::_rebuild_loaded_homography()
     const cv::Size photo = working_size(project->source_image.size(), project->lens_correction);
     // An uncropped image shows which estimate made it: its canvas size.
     if (!project->is_cropped() && !project->rectified_full.empty()) {
-        if (const auto method = method_for_canvas(photo, project->corners, project->rectified_full.size(), options)) {
+        // A mosaic's canvas holds the added photographs too.
+        const auto method = project->added_photos.empty()
+                                ? method_for_canvas(photo, project->corners, project->rectified_full.size(), options)
+                                : method_for_mosaic(photo, project->corners, project->added_photos,
+                                                    project->rectified_full.size(), project->mosaic_offset, options);
+        if (method) {
             options.method = *method;
             project->aspect_method = *method == AspectMethod::Angles  ? "angles"
                                      : *method == AspectMethod::Exact ? "exact"

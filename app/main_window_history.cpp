@@ -96,8 +96,8 @@ void MainWindow::_after_history_step(const uchar* shown_before)
 
 void MainWindow::_show_project_images()
 {
-    if (project->source_image.data != _source_shown_photo.data || _lens_key() != _source_shown_lens)
-        _show_source_photo();
+    _update_photo_selector();  // the number of photographs may have changed
+    _show_source_photo(false);
     // The crop mode shows the full image while it runs; it ends before any undo.
     const cv::Mat& active = project->active_image();
     if (active.data != rectified_viewport->cv_image().data || active.size != rectified_viewport->cv_image().size)

@@ -68,7 +68,7 @@ bool MainWindow::_rectify_with_known_size()
                           _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         return false;
     }
-    project->take_rectification(std::move(*result));
+    take_project_rectification(*project, std::move(*result));
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;

@@ -28,7 +28,7 @@ void AdjustCornersTool::start()
                 host_.rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
             return;
         }
-        project->take_rectification(std::move(*result));
+        take_project_rectification(*project, std::move(*result));
     }
     if (host_.take_canvas_mismatch()) {
         // The stored image was made by an estimate this program cannot

@@ -84,8 +84,8 @@ void CornersTool::rectify()
         host_.refresh_overlays(View::Source);
         return;
     }
-    const QString shape = aspect_status_text(result->geometry.aspect);
-    project.take_rectification(std::move(*result));
+    const QString shape = aspect_status_text(result->rectification.geometry.aspect);
+    take_project_rectification(project, std::move(*result));
     project.rectified_cropped = cv::Mat();
     project.crop_rect.reset();
     project.is_modified = true;

@@ -36,6 +36,7 @@ enum class ToolKind {
     Shape,
     AdjustCorners,
     LensLines,
+    ControlPoints,
 };
 
 enum class View { Source, Rectified };

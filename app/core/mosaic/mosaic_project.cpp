@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/geometry/work_carry.h"
 #include "core/lens/lens_correction.h"
+#include "core/lens/lens_profiles.h"
 #include "core/mosaic/mosaic_layout.h"
 
 namespace trevanox {
@@ -185,7 +186,7 @@ ProjectRectificationInput project_rectification_input(const Project& project)
     return input;
 }
 
-std::optional<ProjectRectification> rectify_project(const ProjectRectificationInput& input, std::int64_t max_pixels,
+std::optional<ProjectRectification> rectify_with_photos(const ProjectRectificationInput& input, std::int64_t max_pixels,
                                                     std::string* refusal)
 {
     if (!input.mosaic) {
@@ -230,6 +231,24 @@ PointList plane_to_active(const Project& project, const PointList& points)
 {
     const cv::Point2d origin = active_origin(project);
     return shifted(points, cv::Point2d(project.mosaic_offset) - origin);
+}
+
+std::optional<MosaicPhoto> read_photo_to_add(const std::string& path, bool lens_profile, std::string* reason,
+                                             std::string* profile_name)
+{
+    auto photo = MosaicPhoto::from_image(path, reason);
+    if (!photo || !lens_profile)
+        return photo;
+    if (const auto profile = lens_profile_for_photo(photo->path, photo->size)) {
+        LensCorrection correction = LensCorrection::profile(photo->size, profile->coefficients, profile->camera,
+                                                            profile->lens, profile->focal_mm);
+        if (correction.is_prepared()) {
+            photo->lens_correction = std::move(correction);
+            if (profile_name)
+                *profile_name = lens_profile_text(*profile);
+        }
+    }
+    return photo;
 }
 
 std::string added_photo_status(const MosaicPhoto& photo, std::size_t number)
