@@ -18,6 +18,7 @@ std::optional<Rectification> MainWindow::_rectify_in_background()
     const AspectOptions options = project->aspect_options();
     // The canvas is allocated only when it fits: its size is known before the warp.
     _rectify_refusal.clear();
+    _rectify_cancelled = false;
     if (const auto geometry = rectification_geometry(working_size(photo.size(), correction), corners, options)) {
         const std::int64_t limit = canvas_pixel_limit > 0 ? canvas_pixel_limit : decoded_pixel_limit();
         const cv::Size canvas = geometry->output_size;
@@ -30,8 +31,16 @@ std::optional<Rectification> MainWindow::_rectify_in_background()
             return std::nullopt;
         }
     }
-    return _in_background(QStringLiteral("Entzerre %1×%2 px …").arg(photo.cols).arg(photo.rows),
-                          [&] { return rectify_photo(photo, correction, corners, options); });
+    // Escape or "Abbrechen" stops the warp between bands; the caller finds
+    // no result and leaves the project as it was.
+    try {
+        return _in_background(
+            QStringLiteral("Entzerre %1×%2 px …").arg(photo.cols).arg(photo.rows),
+            [&] { return rectify_photo(photo, correction, corners, options, cancel_check()); }, Stop::DropResult);
+    } catch (const Cancelled&) {
+        _rectify_cancelled = true;
+        return std::nullopt;
+    }
 }
 
 QString MainWindow::_rectify_failure_text(const QString& usual) const
@@ -50,8 +59,9 @@ bool MainWindow::_rebuild_full_rectified()
     }
     auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"),
-                          _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
+        if (!_rectify_cancelled)
+            dialogs_->warning(this, QStringLiteral("Warnung"),
+                              _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
         return false;
     }
     project->take_rectification(std::move(*result));
