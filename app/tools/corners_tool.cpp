@@ -69,7 +69,7 @@ void CornersTool::source_frame_changed(const std::function<PointList(const Point
 void CornersTool::rectify()
 {
     Project& project = *host_.project();
-    // What a failed or stopped rectification puts back.
+    // What a rectification stopped by the user puts back.
     const PointList old_corners = project.corners;
     const auto old_known_size = project.known_size_m;
     const auto old_refinement = project.auto_refinement;
@@ -82,12 +82,12 @@ void CornersTool::rectify()
         project.focal_px = focal_px_for_photo(project.source_image_path, project.source_image.size());
     auto result = host_.rectify();
     if (!result) {
-        project.corners = old_corners;
-        project.known_size_m = old_known_size;
-        project.auto_refinement = old_refinement;
-        project.aspect_method = old_method;
         if (host_.rectify_cancelled()) {
-            // Stopped by the user: as before the fourth click.
+            // Stopped by the user: everything as before the fourth click.
+            project.corners = old_corners;
+            project.known_size_m = old_known_size;
+            project.auto_refinement = old_refinement;
+            project.aspect_method = old_method;
             points_.pop_back();
         } else {
             host_.dialogs().warning(
