@@ -233,8 +233,13 @@ void MainWindow::_load_new_image(const QString& path)
     }
 
     std::string reason;
-    auto loaded = _in_background(QStringLiteral("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
-                                 [&] { return Project::from_image(path.toStdString(), &reason); });
+    std::optional<Project> loaded;
+    try {
+        loaded = _in_background(QStringLiteral("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
+                                [&] { return Project::from_image(path.toStdString(), &reason); }, Stop::DropResult);
+    } catch (const Cancelled&) {
+        return;  // the open project stays as it was
+    }
     if (!loaded) {
         QString text = QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path);
         if (!reason.empty())

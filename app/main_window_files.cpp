@@ -62,8 +62,11 @@ bool MainWindow::_load_project(const QString& json_path)
     std::optional<Project> loaded;
     LoadReport report;
     try {
-        loaded.emplace(_in_background(QStringLiteral("Lade Projekt %1 …").arg(QFileInfo(json_path).fileName()),
-                                      [&] { return Project::load(json_path.toStdString(), &report); }));
+        loaded.emplace(_in_background(
+            QStringLiteral("Lade Projekt %1 …").arg(QFileInfo(json_path).fileName()),
+            [&] { return Project::load(json_path.toStdString(), &report, cancel_check()); }, Stop::DropResult));
+    } catch (const Cancelled&) {
+        return false;  // the open project stays as it was
     } catch (const std::exception& error) {
         dialogs_->critical(this, QStringLiteral("Fehler"),
                            QStringLiteral("Projekt konnte nicht geladen werden:\n%1").arg(QString::fromUtf8(error.what())));
@@ -193,8 +196,23 @@ bool MainWindow::_write_project(const QString& path)
     // as it stands, so the picking ends first and brings that cut back.
     if (tool_->kind() == ToolKind::Crop)
         set_tool(ToolKind::Idle);
-    const SaveResult result = _in_background(QStringLiteral("Speichere %1 …").arg(QFileInfo(path).fileName()),
-                                             [&] { return project->save(path.toStdString()); });
+    _save_cancelled = false;
+    SaveResult result;
+    try {
+        result = _in_background(
+            QStringLiteral("Speichere %1 …").arg(QFileInfo(path).fileName()),
+            [&] {
+                // A recovery copy being written finishes first: none is written while the save runs.
+                _wait_for_recovery();
+                return project->save(path.toStdString(), cancel_check());
+            },
+            Stop::ByWork);
+    } catch (const Cancelled&) {
+        // Stopped before the files were switched: the previous set is untouched.
+        _save_cancelled = true;
+        _update_ui();
+        return false;
+    }
     if (result.status == SaveStatus::Failed) {
         dialogs_->critical(this, QStringLiteral("Fehler"),
                            QStringLiteral("Projekt konnte nicht gespeichert werden:\n%1")
@@ -274,8 +292,8 @@ bool MainWindow::save_project_as()
             project->export_dxf = old_dxf;
             project->export_drawing_svg = old_drawing_svg;
             _update_ui();
-            if (!project->has_active_image())
-                return false;  // nothing to save: no entry can change that
+            if (!project->has_active_image() || _save_cancelled)
+                return false;  // nothing to save, or stopped by the user: no entry can change that
             continue;
         }
         output_path = path;

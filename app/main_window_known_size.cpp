@@ -64,8 +64,9 @@ bool MainWindow::_rectify_with_known_size()
     }
     auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"),
-                          _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
+        if (!_rectify_cancelled)
+            dialogs_->warning(this, QStringLiteral("Warnung"),
+                              _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         return false;
     }
     take_project_rectification(*project, std::move(*result));

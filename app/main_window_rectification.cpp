@@ -17,6 +17,7 @@ std::optional<ProjectRectification> MainWindow::_rectify_in_background()
     const std::int64_t limit = canvas_pixel_limit > 0 ? canvas_pixel_limit : decoded_pixel_limit();
     // The canvas is allocated only when it fits: its size is known before the warp.
     _rectify_refusal.clear();
+    _rectify_cancelled = false;
     if (!input.mosaic) {
         if (const auto geometry = rectification_geometry(working_size(input.photo.size(), input.lens_correction),
                                                          input.corners, input.aspect)) {
@@ -32,10 +33,19 @@ std::optional<ProjectRectification> MainWindow::_rectify_in_background()
             }
         }
     }
+    // Escape or "Abbrechen" stops the warp between bands; the caller finds
+    // no result and leaves the project as it was.
     std::string refusal;
-    auto result = _in_background(
-        QStringLiteral("Entzerre %1×%2 px …").arg(input.photo.cols).arg(input.photo.rows),
-        [&] { return rectify_with_photos(input, input.mosaic ? limit : 0, &refusal); });
+    std::optional<ProjectRectification> result;
+    try {
+        result = _in_background(
+            QStringLiteral("Entzerre %1×%2 px …").arg(input.photo.cols).arg(input.photo.rows),
+            [&] { return rectify_with_photos(input, input.mosaic ? limit : 0, &refusal, cancel_check()); },
+            Stop::DropResult);
+    } catch (const Cancelled&) {
+        _rectify_cancelled = true;
+        return std::nullopt;
+    }
     if (!result && input.mosaic)
         _rectify_refusal = QString::fromStdString(refusal);
     return result;
@@ -57,8 +67,9 @@ bool MainWindow::_rebuild_full_rectified()
     }
     auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"),
-                          _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
+        if (!_rectify_cancelled)
+            dialogs_->warning(this, QStringLiteral("Warnung"),
+                              _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
         return false;
     }
     take_project_rectification(*project, std::move(*result));

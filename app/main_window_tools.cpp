@@ -43,6 +43,7 @@ public:
     void release_drawing_tool() override { w_._release_drawing_tool(); }
     void run_busy(const QString& text, const std::function<void()>& work) override { w_._run_busy(text, work); }
     std::optional<ProjectRectification> rectify() override { return w_._rectify_in_background(); }
+    bool rectify_cancelled() const override { return w_._rectify_cancelled; }
     QString rectify_failure_text(const QString& usual) const override { return w_._rectify_failure_text(usual); }
     bool rebuild_full_rectified() override { return w_._rebuild_full_rectified(); }
     bool rerectify_carrying_work(const PointList& corners_before) override

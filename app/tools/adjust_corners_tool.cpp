@@ -23,9 +23,10 @@ void AdjustCornersTool::start()
     if (project->rectified_full.empty() || !project->transform_matrix) {
         auto result = host_.rectify();
         if (!result) {
-            host_.dialogs().warning(
-                host_.dialog_parent(), QStringLiteral("Warnung"),
-                host_.rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
+            if (!host_.rectify_cancelled())
+                host_.dialogs().warning(
+                    host_.dialog_parent(), QStringLiteral("Warnung"),
+                    host_.rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
             return;
         }
         take_project_rectification(*project, std::move(*result));

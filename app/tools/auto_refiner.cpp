@@ -61,8 +61,9 @@ void AutoRefiner::run()
         take_project_rectification(project, std::move(*rectified));
     } else {
         ok = false;
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                host_.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen.")));
+        if (!host_.rectify_cancelled())
+            host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
+                                    host_.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen.")));
     }
     if (!ok) {
         project.lens_correction = std::move(old_lens);

@@ -71,6 +71,9 @@ public:
     // `rectify_failure_text` says why instead of `usual`.
     virtual std::optional<ProjectRectification> rectify() = 0;
     virtual QString rectify_failure_text(const QString& usual) const = 0;
+    // The last `rectify` found nothing because the user stopped it: the
+    // status says so, and no warning follows.
+    virtual bool rectify_cancelled() const { return false; }
     // The full rectified image made again from the photograph (for a project
     // stored cropped); false, with the reason shown, when it cannot be.
     virtual bool rebuild_full_rectified() = 0;

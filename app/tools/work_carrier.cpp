@@ -31,6 +31,11 @@ bool WorkCarrier::rerectify(ToolHost& host, const PointList& corners_before)
     }
     const cv::Matx33d m_old = full_homography(*project);
     auto result = host.rectify();
+    if (!result && host.rectify_cancelled()) {
+        project->corners = corners_before;  // stopped by the user: the corners as they were, no warning
+        host.refresh_overlays(View::Source);
+        return false;
+    }
     if (!result)
         return refuse(
             host.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.")));

@@ -187,10 +187,10 @@ ProjectRectificationInput project_rectification_input(const Project& project)
 }
 
 std::optional<ProjectRectification> rectify_with_photos(const ProjectRectificationInput& input, std::int64_t max_pixels,
-                                                    std::string* refusal)
+                                                        std::string* refusal, const CancelCheck& cancelled)
 {
     if (!input.mosaic) {
-        auto single = rectify_photo(input.photo, input.lens_correction, input.corners, input.aspect);
+        auto single = rectify_photo(input.photo, input.lens_correction, input.corners, input.aspect, cancelled);
         if (!single)
             return std::nullopt;
         return ProjectRectification{std::move(*single), {}, {0, 0}};

@@ -16,6 +16,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/cancel.h"
 #include "core/geometry/rectification.h"
 #include "core/mosaic/mosaic_image.h"
 #include "core/mosaic/mosaic_photo.h"
@@ -116,8 +117,10 @@ struct ProjectRectificationInput {
     std::optional<MosaicSnapshot> mosaic;
 };
 ProjectRectificationInput project_rectification_input(const Project& project);
+// `cancelled` stops the single photograph's warp between bands (Cancelled).
 std::optional<ProjectRectification> rectify_with_photos(const ProjectRectificationInput& input,
-                                                    std::int64_t max_pixels = 0, std::string* refusal = nullptr);
+                                                        std::int64_t max_pixels = 0, std::string* refusal = nullptr,
+                                                        const CancelCheck& cancelled = {});
 
 // Puts a rectification into the project: image, homography, estimate, the
 // added photographs and the mosaic offset. The cut and the work stay as they
