@@ -110,14 +110,14 @@ std::vector<std::vector<ChainPiece>> join_segments(const std::vector<Segment>& s
         }
         chains.push_back(std::move(chain));
     };
-    for (int i = 0; i < n; ++i) {
-        if (used[i])
-            continue;
-        if (link[2 * i] < 0)
+    // Chains start where a piece's first end is free, so that a chain of
+    // pieces of one contrast runs in the pieces' own direction.
+    for (int i = 0; i < n; ++i)
+        if (!used[i] && link[2 * i] < 0)
             follow(i, 0);
-        else if (link[2 * i + 1] < 0)
+    for (int i = 0; i < n; ++i)
+        if (!used[i] && link[2 * i + 1] < 0)
             follow(i, 1);
-    }
     for (int i = 0; i < n; ++i)  // closed loops, which straight pieces should not form
         if (!used[i])
             follow(i, 0);
