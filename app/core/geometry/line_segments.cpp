@@ -23,66 +23,104 @@ double cross(cv::Point2d p, cv::Point2d q)
     return p.x * q.y - p.y * q.x;
 }
 
-// Whether segment j continues segment i beyond i's end, and how well (lower
-// is better; negative when it does not).
-double continuation(const Segment& i, const Segment& j)
+// One end of a segment: its point and the direction pointing out of the
+// segment there.
+struct SegmentEnd {
+    cv::Point2d point;
+    cv::Point2d outward;
+};
+
+SegmentEnd end_of(const Segment& s, int end)
 {
-    constexpr double max_turn_cos = 0.9975;  // about 4 degrees
-    if (i.u.dot(j.u) < max_turn_cos)
+    return end == 1 ? SegmentEnd{s.b, s.u} : SegmentEnd{s.a, -s.u};
+}
+
+// Whether segment j, entered at its end `ej`, continues segment i beyond its
+// end `ei`, and how well (lower is better; negative when it does not). The
+// detector orients each segment by the side its darker neighbour lies on;
+// a straight line whose contrast changes sign along it (a row of a
+// chessboard, a frame in front of a changing background) comes as pieces of
+// both orientations, which join as well.
+double continuation(const Segment& i, int ei, const Segment& j, int ej)
+{
+    const SegmentEnd from = end_of(i, ei), to = end_of(j, ej);
+    const cv::Point2d onward = -to.outward;  // j's direction away from the joint
+    // Pieces of opposite contrast meet where the line crosses a change of
+    // the shades beside it; they join only when they nearly touch and run
+    // on almost exactly, since an edge of another object may end where one
+    // of this line begins.
+    const bool same_contrast = (ei == 1) != (ej == 1);
+    const double max_turn_cos = same_contrast ? 0.9975 : 0.9997;  // about 4 and 1.4 degrees
+    if (from.outward.dot(onward) < max_turn_cos)
         return -1.0;
-    const cv::Point2d step = j.a - i.b;
-    const double along = step.dot(i.u);
-    if (along < -2.0 || along > std::min(i.length, j.length))
+    const cv::Point2d step = to.point - from.point;
+    const double along = step.dot(from.outward);
+    const double shorter = std::min(i.length, j.length);
+    const double max_gap = same_contrast ? shorter : std::min(0.25 * shorter, 6.0);
+    if (along < -2.0 || along > max_gap)
         return -1.0;
-    const double tolerance = 1.5 + 0.02 * std::max(along, 0.0);
-    const double lateral = std::max(std::abs(cross(i.u, step)), std::abs(cross(j.u, i.b - j.a)));
+    const double tolerance = same_contrast ? 1.5 + 0.02 * std::max(along, 0.0) : 1.0;
+    const double lateral = std::max(std::abs(cross(from.outward, step)), std::abs(cross(onward, step)));
     if (lateral > tolerance)
         return -1.0;
     return std::max(along, 0.0) + 5.0 * lateral;
 }
 
+// A segment in a chain and whether it is walked from b to a.
+struct ChainPiece {
+    int segment;
+    bool reversed;
+};
+
 // Chains of segments that continue each other: each end takes its best
 // partner when that partner takes it back.
-std::vector<std::vector<int>> join_segments(const std::vector<Segment>& segments)
+std::vector<std::vector<ChainPiece>> join_segments(const std::vector<Segment>& segments)
 {
     const int n = static_cast<int>(segments.size());
-    std::vector<int> next(n, -1), prev(n, -1);
-    std::vector<double> next_score(n, 1e300), prev_score(n, 1e300);
+    // Per end (2 i + end): the best partner end, and the link once mutual.
+    std::vector<int> best(2 * n, -1), link(2 * n, -1);
+    std::vector<double> best_score(2 * n, 1e300);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            if (i == j)
-                continue;
-            const double score = continuation(segments[i], segments[j]);
-            if (score < 0.0)
-                continue;
-            if (score < next_score[i])
-                next_score[i] = score, next[i] = j;
-            if (score < prev_score[j])
-                prev_score[j] = score, prev[j] = i;
-        }
-    std::vector<int> link(n, -1);
-    std::vector<bool> has_prev(n, false);
-    for (int i = 0; i < n; ++i)
-        if (next[i] >= 0 && prev[next[i]] == i) {
-            link[i] = next[i];
-            has_prev[next[i]] = true;
-        }
-    std::vector<std::vector<int>> chains;
+        for (int j = i + 1; j < n; ++j)
+            for (int ei = 0; ei < 2; ++ei)
+                for (int ej = 0; ej < 2; ++ej) {
+                    const double score = continuation(segments[i], ei, segments[j], ej);
+                    if (score < 0.0)
+                        continue;
+                    const int a = 2 * i + ei, b = 2 * j + ej;
+                    if (score < best_score[a])
+                        best_score[a] = score, best[a] = b;
+                    if (score < best_score[b])
+                        best_score[b] = score, best[b] = a;
+                }
+    for (int e = 0; e < 2 * n; ++e)
+        if (best[e] >= 0 && best[best[e]] == e)
+            link[e] = best[e];
+    std::vector<std::vector<ChainPiece>> chains;
     std::vector<bool> used(n, false);
-    const auto follow = [&](int start) {
-        std::vector<int> chain;
-        for (int k = start; k >= 0 && !used[k]; k = link[k]) {
+    // Walks from segment `start`, entered at its end `entry`, out of its other end.
+    const auto follow = [&](int start, int entry) {
+        std::vector<ChainPiece> chain;
+        for (int k = start, in = entry; k >= 0 && !used[k];) {
             used[k] = true;
-            chain.push_back(k);
+            chain.push_back({k, in == 1});
+            const int out = link[2 * k + (1 - in)];
+            k = out < 0 ? -1 : out / 2;
+            in = out < 0 ? 0 : out % 2;
         }
         chains.push_back(std::move(chain));
     };
+    // Chains start where a piece's first end is free, so that a chain of
+    // pieces of one contrast runs in the pieces' own direction.
     for (int i = 0; i < n; ++i)
-        if (!has_prev[i])
-            follow(i);
+        if (!used[i] && link[2 * i] < 0)
+            follow(i, 0);
+    for (int i = 0; i < n; ++i)
+        if (!used[i] && link[2 * i + 1] < 0)
+            follow(i, 1);
     for (int i = 0; i < n; ++i)  // closed loops, which straight pieces should not form
         if (!used[i])
-            follow(i);
+            follow(i, 0);
     return chains;
 }
 
@@ -238,7 +276,7 @@ std::vector<PhotoEdge> detect_edges(const cv::Mat& photo, const EdgeDetectionOpt
         s.u = (s.b - s.a) * (1.0 / s.length);
         segments.push_back(s);
     }
-    const std::vector<std::vector<int>> chains = join_segments(segments);
+    const std::vector<std::vector<ChainPiece>> chains = join_segments(segments);
     if (cancelled && cancelled())
         return {};
 
@@ -247,23 +285,26 @@ std::vector<PhotoEdge> detect_edges(const cv::Mat& photo, const EdgeDetectionOpt
     const double reach = std::max(2.5, 1.5 / scale + 1.0);
     const double spread = std::max(1.0, 0.5 / scale);
     std::vector<PhotoEdge> edges;
-    for (const std::vector<int>& chain : chains) {
+    for (const std::vector<ChainPiece>& chain : chains) {
         double total = 0.0;
-        for (int k : chain)
-            total += segments[k].length;
+        for (const ChainPiece& piece : chain)
+            total += segments[piece.segment].length;
         const double spacing = std::max(options.point_spacing, total / options.max_points);
+        // The brightness step is measured across each piece's own direction,
+        // whose darker side the detector keeps on the same hand for every
+        // piece: one sign for all of them.
         std::vector<EdgeHit> hits;
-        for (int k : chain) {
-            const Segment& s = segments[k];
+        for (const ChainPiece& piece : chain) {
+            const Segment& s = segments[piece.segment];
             const int count = std::max(1, static_cast<int>(s.length / spacing));
             const cv::Point2d normal(-s.u.y, s.u.x);
             for (int i = 0; i < count; ++i) {
-                const double t = (i + 0.5) / count;
+                const double t = piece.reversed ? 1.0 - (i + 0.5) / count : (i + 0.5) / count;
                 if (const auto hit = locate_edge(gray, full(s.a + (s.b - s.a) * t), normal, reach, spread))
                     hits.push_back(*hit);
             }
         }
-        // One edge has one direction of brightness step, and a clear one.
+        // A clear step, on each piece's same hand.
         int positive = 0;
         std::vector<double> strength;
         for (const EdgeHit& h : hits) {

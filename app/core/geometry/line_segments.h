@@ -1,9 +1,9 @@
 #pragma once
 // Straight edges of a photograph: OpenCV's line segment detector on a reduced
 // grey copy finds the segments; pieces that continue each other are joined
-// into longer edges; each edge is then measured at full resolution, point by
-// point, to a fraction of a pixel (the brightness step across the edge,
-// located by its steepest slope). A lens that bends lines shows in these
+// into longer edges, whichever side of them is the darker; each edge is then
+// measured at full resolution, point by point, to a fraction of a pixel (the
+// brightness step across the edge, located by its steepest slope). A lens that bends lines shows in these
 // points as a curve even where the detector cut the edge into straight pieces.
 
 #include <functional>
@@ -15,8 +15,8 @@ namespace trevanox {
 
 struct PhotoEdge {
     // Sub-pixel points along the edge (original pixels), in order from one end
-    // to the other. The detector's pieces keep the darker side on one hand,
-    // so the order also tells the brightness step's direction.
+    // to the other. Pieces whose contrast has opposite signs join into one
+    // edge when they lie on one line (the rows of a chessboard).
     std::vector<cv::Point2d> points;
     int pieces = 1;  // detected segments joined into this edge
 

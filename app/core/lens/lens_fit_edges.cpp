@@ -41,6 +41,20 @@ double bend_after(const std::vector<cv::Point2d>& pts, double k, cv::Point2d c, 
     return std::sqrt(std::max(0.0, (a + e) / 2.0 - std::sqrt(half * half + b * b)) / static_cast<double>(u.size()));
 }
 
+// Whether all of an edge's points lie in a band along one border of the
+// photograph: a frame drawn or scanned around the picture, or the border of
+// a letterbox, is straight in the photograph without having passed the lens.
+// Long and far from the centre, one such edge outweighs many that tell the
+// lens's bend.
+bool along_border(const std::vector<cv::Point2d>& pts, cv::Size size)
+{
+    const double band = std::max(3.0, 0.02 * std::min(size.width, size.height));
+    const auto all = [&](auto near) { return std::all_of(pts.begin(), pts.end(), near); };
+    return all([&](cv::Point2d p) { return p.x < band; }) || all([&](cv::Point2d p) { return p.y < band; }) ||
+           all([&](cv::Point2d p) { return p.x > size.width - 1 - band; }) ||
+           all([&](cv::Point2d p) { return p.y > size.height - 1 - band; });
+}
+
 }  // namespace
 
 EdgeLensFit fit_lens_from_edges(cv::Size original_size, const std::vector<std::vector<cv::Point2d>>& edges,
@@ -54,7 +68,8 @@ EdgeLensFit fit_lens_from_edges(cv::Size original_size, const std::vector<std::v
 
     std::vector<int> order;
     for (int i = 0; i < static_cast<int>(edges.size()); ++i)
-        if (edges[i].size() >= 5 && cv::norm(edges[i].back() - edges[i].front()) >= min_length)
+        if (edges[i].size() >= 5 && cv::norm(edges[i].back() - edges[i].front()) >= min_length &&
+            !along_border(edges[i], original_size))
             order.push_back(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return cv::norm(edges[a].back() - edges[a].front()) > cv::norm(edges[b].back() - edges[b].front());

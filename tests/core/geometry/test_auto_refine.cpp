@@ -9,6 +9,8 @@
 #include <cmath>
 #include <random>
 
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "core/geometry/auto_refine.h"
@@ -155,5 +157,45 @@ TEST(AutoRefine, CornersComeBackInTheFrameOfTheLensInForceAfterwards)
         const AutoRefineResult stopped = auto_refine(truth.photo, clicked, {}, nullptr, cancel);
         EXPECT_EQ(stopped.status, AutoRefineStatus::Cancelled);
         EXPECT_TRUE(stopped.corners.empty());
+    }
+}
+
+// Real photographs of a chessboard (OpenCV's sample data, when installed)
+// through a webcam's strong barrel lens. The board's rows are edges whose
+// contrast changes sign from square to square, and the photographs carry a
+// dark frame along their top border that is straight without having passed
+// the lens. The rows must come as long edges and the frame must not hide the
+// bend: the lens is found and the rectangle of the outermost inner corners
+// (8 x 5 squares) gets its true shape from four clicks at whole pixels.
+TEST(AutoRefine, ChessboardPhotographsThroughABarrelLens)
+{
+    const std::string folder = "/usr/share/doc/opencv-doc/examples/data/";
+    for (const char* name : {"left01.jpg", "left04.jpg"}) {
+        SCOPED_TRACE(name);
+        const cv::Mat photo = cv::imread(folder + name);
+        if (photo.empty())
+            GTEST_SKIP() << "OpenCV's sample photographs are not installed (opencv-doc)";
+        cv::Mat gray;
+        cv::cvtColor(photo, gray, cv::COLOR_BGR2GRAY);
+        std::vector<cv::Point2f> inner;
+        ASSERT_TRUE(cv::findChessboardCorners(gray, cv::Size(9, 6), inner));
+        cv::cornerSubPix(gray, inner, cv::Size(11, 11), cv::Size(-1, -1),
+                         cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 50, 0.001));
+        PointList clicks;
+        for (const int k : {0, 8, 53, 45})
+            clicks.push_back({Num(std::round(inner[k].x)), Num(std::round(inner[k].y))});
+
+        const AutoRefineResult r = auto_refine(photo, clicks, {}, nullptr);
+        ASSERT_EQ(r.status, AutoRefineStatus::Refined) << r.message;
+        // All 26 photographs of both cameras agree on k1 of -0.16 ... -0.19.
+        ASSERT_TRUE(r.lens);
+        EXPECT_GT(r.lens->k1, -0.21);
+        EXPECT_LT(r.lens->k1, -0.15);
+        double longest = 0.0;
+        for (const RefinementEdge& e : r.edges)
+            if (e.role == EdgeRole::Horizontal)
+                longest = std::max(longest, cv::norm(e.b - e.a));
+        EXPECT_GT(longest, 0.8 * std::hypot(clicks[1].x - clicks[0].x, clicks[1].y - clicks[0].y));
+        EXPECT_NEAR(r.aspect.ratio, 1.6, 0.015 * 1.6);
     }
 }
