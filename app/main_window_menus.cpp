@@ -14,6 +14,7 @@
 
 #include "dialogs/about_dialog.h"
 #include "image_viewport.h"
+#include "language_menu.h"
 #include "main_window.h"
 #include "version.h"
 
@@ -93,6 +94,7 @@ void MainWindow::_setup_menu()
     QMenu* help_menu = bar->addMenu(QStringLiteral("&Hilfe"));
     act_about = help_menu->addAction(QStringLiteral("Ü&ber Trevanox..."), this, &MainWindow::_show_about);
     act_about->setMenuRole(QAction::AboutRole);
+    add_language_menu(help_menu, *this);
 
     _update_recent_menu();
 }
