@@ -39,7 +39,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
       tool_(&tools_.get(ToolKind::Idle)),
       refiner_(*host_)
 {
-    setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
+    setWindowTitle(tr("Trevanox – Fassaden-Entzerrung"));
     _fit_to_screen();
     _setup_history();
     _setup_ui();
@@ -49,7 +49,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
     _setup_shortcuts();
     _setup_recovery();
     qApp->installEventFilter(this);
-    _show_status(QStringLiteral("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
+    _show_status(tr("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
 }
 
 MainWindow::~MainWindow()
@@ -91,8 +91,8 @@ void MainWindow::_setup_ui()
 
     main_splitter = new QSplitter(Qt::Horizontal, central);
     viewport_splitter = new QSplitter(Qt::Horizontal, main_splitter);
-    source_viewport = new ImageViewport(QStringLiteral("Quellbild"), viewport_splitter);
-    rectified_viewport = new ImageViewport(QStringLiteral("Entzerrtes Bild"), viewport_splitter);
+    source_viewport = new ImageViewport(tr("Quellbild"), viewport_splitter);
+    rectified_viewport = new ImageViewport(tr("Entzerrtes Bild"), viewport_splitter);
     viewport_splitter->addWidget(source_viewport);
     viewport_splitter->addWidget(rectified_viewport);
     viewport_splitter->setStretchFactor(0, 1);
@@ -190,8 +190,8 @@ QString MainWindow::_open_dialog_folder() const
 void MainWindow::open_file()
 {
     const QString path = dialogs_->open_file_name(
-        this, QStringLiteral("Datei öffnen"), _open_dialog_folder(),
-        QStringLiteral("Alle unterstützten (*.json *.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
+        this, tr("Datei öffnen"), _open_dialog_folder(),
+        tr("Alle unterstützten (*.json *.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
                        "Projektdateien (*.json);;"
                        "Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
                        "Alle Dateien (*)"));
@@ -214,20 +214,20 @@ void MainWindow::_load_new_image(const QString& path)
 {
     if (const auto existing = _find_existing_project(path)) {
         if (_load_project(*existing))
-            _show_status(QStringLiteral("Bestehendes Projekt gefunden und geladen: %1")
+            _show_status(tr("Bestehendes Projekt gefunden und geladen: %1")
                              .arg(QFileInfo(*existing).fileName()) +
                          _load_note);
         return;
     }
 
     std::string reason;
-    auto loaded = _in_background(QStringLiteral("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
+    auto loaded = _in_background(tr("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
                                  [&] { return Project::from_image(path.toStdString(), &reason); });
     if (!loaded) {
-        QString text = QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path);
+        QString text = tr("Bild konnte nicht geladen werden:\n%1").arg(path);
         if (!reason.empty())
             text += QStringLiteral("\n\n") + QString::fromStdString(reason);
-        dialogs_->critical(this, QStringLiteral("Fehler"), text);
+        dialogs_->critical(this, tr("Fehler"), text);
         return;
     }
     project = std::make_unique<Project>(std::move(*loaded));
@@ -247,7 +247,7 @@ void MainWindow::_load_new_image(const QString& path)
     _update_ui();
 
     const cv::Mat& image = project->source_image;
-    _show_status(QStringLiteral("Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).")
+    _show_status(tr("Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).")
                      .arg(info.fileName(), QString::number(image.cols), QString::number(image.rows)));
 }
 
@@ -279,14 +279,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (project && project->is_modified) {
         const auto answer = dialogs_->show_box(
-            BoxKind::Question, this, QStringLiteral("Ungespeicherte Änderungen"),
-            QStringLiteral("Es gibt ungespeicherte Änderungen.\nVor dem Beenden speichern?"),
+            BoxKind::Question, this, tr("Ungespeicherte Änderungen"),
+            tr("Es gibt ungespeicherte Änderungen.\nVor dem Beenden speichern?"),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         if (answer == QMessageBox::Save && !project->has_active_image()) {
             // Only the photograph and its corners exist: no file would be
             // written. Say so, then close as the answer promised.
-            dialogs_->show_box(BoxKind::Information, this, QStringLiteral("Nichts zu speichern"),
-                               QStringLiteral("Es gibt noch kein entzerrtes Bild – nichts zu speichern.\n"
+            dialogs_->show_box(BoxKind::Information, this, tr("Nichts zu speichern"),
+                               tr("Es gibt noch kein entzerrtes Bild – nichts zu speichern.\n"
                                               "Das Programm wird ohne Speichern beendet."));
         } else if (answer == QMessageBox::Save) {
             // Close only when the project really was saved: a cancelled save

@@ -21,7 +21,7 @@ bool MainWindow::_refuse_while_busy()
 {
     if (!is_busy())
         return false;
-    _show_status(QStringLiteral("Bitte warten – %1").arg(_busy_text));
+    _show_status(tr("Bitte warten – %1").arg(_busy_text));
     return true;
 }
 

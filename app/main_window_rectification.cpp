@@ -22,7 +22,7 @@ std::optional<Rectification> MainWindow::_rectify_in_background()
         const std::int64_t limit = canvas_pixel_limit > 0 ? canvas_pixel_limit : decoded_pixel_limit();
         const cv::Size canvas = geometry->output_size;
         if (std::int64_t(canvas.width) * canvas.height > limit) {
-            _rectify_refusal = QStringLiteral("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
+            _rectify_refusal = tr("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
                                               "höchstens %3 Millionen Pixel sind möglich. Die Ecken enger wählen.")
                                    .arg(canvas.width)
                                    .arg(canvas.height)
@@ -30,7 +30,7 @@ std::optional<Rectification> MainWindow::_rectify_in_background()
             return std::nullopt;
         }
     }
-    return _in_background(QStringLiteral("Entzerre %1×%2 px …").arg(photo.cols).arg(photo.rows),
+    return _in_background(tr("Entzerre %1×%2 px …").arg(photo.cols).arg(photo.rows),
                           [&] { return rectify_photo(photo, correction, corners, options); });
 }
 
@@ -44,14 +44,14 @@ bool MainWindow::_rebuild_full_rectified()
     // A cropped project is stored with its cut only; the full image to pick a
     // new cut on is made again from the photograph.
     if (project->source_image.empty() || project->corners.size() != 4) {
-        _show_status(QStringLiteral("Neu zuschneiden braucht das Originalfoto mit seinen 4 Ecken; "
+        _show_status(tr("Neu zuschneiden braucht das Originalfoto mit seinen 4 Ecken; "
                                     "es ist in diesem Projekt nicht vorhanden."));
         return false;
     }
     auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, QStringLiteral("Warnung"),
-                          _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
+        dialogs_->warning(this, tr("Warnung"),
+                          _rectify_failure_text(tr("Entzerrung konnte nicht berechnet werden.")));
         return false;
     }
     project->take_rectification(std::move(*result));
