@@ -1,4 +1,5 @@
 #include "core/drawing/drawing_model.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -10,9 +11,9 @@ DrawingModel DrawingModel::create_default()
     DrawingModel model;
     // Magenta is rare on buildings: the lines stand out on light plaster,
     // brick and stone alike.
-    model.add_layer("Fassade", "#E6007E");
-    model.add_layer("Öffnungen", "#0080FF");
-    model.add_layer("Gravuren", "#FF8000");
+    model.add_layer(CoreText::str(CoreText::tr("Fassade")), "#E6007E");
+    model.add_layer(CoreText::str(CoreText::tr("Öffnungen")), "#0080FF");
+    model.add_layer(CoreText::str(CoreText::tr("Gravuren")), "#FF8000");
     return model;
 }
 

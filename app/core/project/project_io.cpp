@@ -28,6 +28,7 @@
 #include "core/geometry/rectification.h"
 #include "core/io/svg_export.h"
 #include "version.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -50,10 +51,12 @@ Json ordered_corners_json(const PointList& corners)
 std::vector<uchar> encode_image(const cv::Mat& image, const std::string& path)
 {
     const std::string extension = extension_of(path);
-    const std::string reason = "Das Bild kann nicht im Format der Dateiendung \"" + extension +
-                               "\" gespeichert werden: " + path;
+    const std::string reason =
+        CoreText::str(CoreText::tr("Das Bild kann nicht im Format der Dateiendung \"%1\" gespeichert werden: %2")
+                          .arg(CoreText::q(extension), CoreText::q(path)));
     if (extension.size() < 2)
-        throw WriteError("Der Bildpfad hat keine Dateiendung, die ein Bildformat nennt: " + path);
+        throw WriteError(CoreText::str(
+            CoreText::tr("Der Bildpfad hat keine Dateiendung, die ein Bildformat nennt: %1").arg(CoreText::q(path))));
     std::vector<uchar> bytes;
     try {
         if (!encode_image_bytes(extension, image, bytes, {cv::IMWRITE_PNG_COMPRESSION, 3}))
@@ -135,7 +138,7 @@ std::string position_in(const std::string& text, std::size_t offset)
             ++column;
         }
     }
-    return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
+    return CoreText::str(CoreText::tr("Zeile %1, Spalte %2").arg(line).arg(column));
 }
 
 // The file name of a stored path, in either notation: a project saved on
@@ -170,15 +173,18 @@ Json parse_project_file(const std::string& json_path)
     const std::string& text = *bytes;
     // Bounded before parsing: deep nesting would exhaust the stack.
     if (const auto at = json_too_deep_at(text))
-        throw FormatError("Die Datei ist zu tief verschachtelt (" + position_in(text, *at) + "): " + json_path);
+        throw FormatError(CoreText::str(CoreText::tr("Die Datei ist zu tief verschachtelt (%1): %2")
+                                            .arg(CoreText::q(position_in(text, *at)), CoreText::q(json_path))));
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser counts the byte at which it stopped from 1.
         const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        throw FormatError("Die Datei enthält kein gültiges JSON (" + position_in(text, at) + "): " + json_path);
+        throw FormatError(CoreText::str(CoreText::tr("Die Datei enthält kein gültiges JSON (%1): %2")
+                                            .arg(CoreText::q(position_in(text, at)), CoreText::q(json_path))));
     } catch (const nlohmann::json::exception&) {
-        throw FormatError("Die Datei enthält kein gültiges JSON: " + json_path);
+        throw FormatError(
+            CoreText::str(CoreText::tr("Die Datei enthält kein gültiges JSON: %1").arg(CoreText::q(json_path))));
     }
 }
 
@@ -326,9 +332,9 @@ SaveResult Project::save(const std::string& output_path)
 {
     const cv::Mat& image = active_image();
     if (image.empty())
-        return {SaveStatus::NothingToSave, "Es gibt kein entzerrtes Bild zum Speichern."};
+        return {SaveStatus::NothingToSave, CoreText::str(CoreText::tr("Es gibt kein entzerrtes Bild zum Speichern."))};
     if (output_path.empty())
-        return {SaveStatus::Failed, "Kein Ausgabepfad angegeben."};
+        return {SaveStatus::Failed, CoreText::str(CoreText::tr("Kein Ausgabepfad angegeben."))};
 
     const std::string image_path = absolute_path(output_path);
     const std::string json_path = absolute_path(with_extension(output_path, ".json"));
@@ -415,7 +421,8 @@ Project Project::load(const std::string& json_path, LoadReport* report)
     recover_interrupted_save(json_path);
     const Json data = parse_project_file(json_path);
     if (!data.is_object())
-        throw FormatError("Die Projektdatei enthält kein JSON-Objekt, sondern: " + json_kind_name(data));
+        throw FormatError(CoreText::str(CoreText::tr("Die Projektdatei enthält kein JSON-Objekt, sondern: %1")
+                                            .arg(CoreText::q(json_kind_name(data)))));
 
     try {
         Project project;
@@ -482,7 +489,7 @@ Project Project::load(const std::string& json_path, LoadReport* report)
                                   " Werte gefunden");
             const Point size = point_from_json(*v, quoted("known_size_m"));
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
-                throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");
+                throw FormatError(CoreText::str(CoreText::tr("\"known_size_m\": zwei positive Zahlen erwartet")));
             project.known_size_m = std::array<double, 2>{size.x, size.y};
             // The shape the known size gives; a present photograph rebuilds
             // the same, a missing one leaves this as the only word on it.
@@ -494,7 +501,7 @@ Project Project::load(const std::string& json_path, LoadReport* report)
         }
         if (const Json* v = find_member(data, "focal_px")) {
             if (!v->is_number() || !(v->get<double>() > 0) || !std::isfinite(v->get<double>()))
-                throw FormatError("\"focal_px\": eine positive Zahl erwartet");
+                throw FormatError(CoreText::str(CoreText::tr("\"focal_px\": eine positive Zahl erwartet")));
             project.focal_px = v->get<double>();
         }
         if (const Json* v = find_member(data, "auto_refinement"))
@@ -502,7 +509,7 @@ Project Project::load(const std::string& json_path, LoadReport* report)
         if (const Json* v = find_member(data, "lens_correction")) {
             project.lens_correction = LensCorrection::from_dict(*v);
             if (!project.source_image.empty() && !project.lens_correction->prepare(project.source_image.size()))
-                throw FormatError("\"lens_correction\": die Objektivkorrektur passt nicht zum Quellbild");
+                throw FormatError(CoreText::str(CoreText::tr("\"lens_correction\": die Objektivkorrektur passt nicht zum Quellbild")));
         }
 
         if (const Json* v = find_member(data, "mosaic")) {
@@ -583,7 +590,8 @@ Project Project::load(const std::string& json_path, LoadReport* report)
         return project;
     } catch (const nlohmann::json::exception& e) {
         // A value of an unexpected kind that a reader did not check itself.
-        throw FormatError(std::string("Ungültiger Wert in der Projektdatei: ") + e.what());
+        throw FormatError(
+            CoreText::str(CoreText::tr("Ungültiger Wert in der Projektdatei: %1").arg(QString::fromUtf8(e.what()))));
     }
 }
 
