@@ -1872,7 +1872,7 @@ Mark edges near the border of the image that are straight in reality.</translati
     <message>
         <location line="+17"/>
         <source>unsicher – anisotrope Kalibrierung empfohlen (%1 %2)</source>
-        <translation>uncertain – anisotropic calibration recommended (%1 %2)</translation>
+        <translation>uncertain – anisotropic calibration advised (%1 %2)</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -1881,7 +1881,7 @@ Mark edges near the border of the image that are straight in reality.</translati
 anisotrope Kalibrierung empfohlen</source>
         <translation>uncertain: %1
 %2
-anisotropic calibration recommended</translation>
+anisotropic calibration advised</translation>
     </message>
     <message>
         <location line="+6"/>
