@@ -962,6 +962,21 @@ More in the manual page: man trevanox-cli
         <translation>Engravings</translation>
     </message>
     <message>
+        <location line="+117"/>
+        <source>Zeichnung: &quot;%1&quot;: Liste erwartet, %2 gefunden</source>
+        <translation>Drawing: &quot;%1&quot;: list expected, %2 found</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Zeichnung: &quot;%1&quot;[%2]: %3</source>
+        <translation>Drawing: &quot;%1&quot;[%2]: %3</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Zeichnung: Objekt erwartet, %1 gefunden</source>
+        <translation>Drawing: object expected, %1 found</translation>
+    </message>
+    <message>
         <location filename="../app/core/geometry/auto_refine.cpp" line="+138"/>
         <source>Für die Verfeinerung werden das Bild und vier Ecken gebraucht.</source>
         <translation>The refinement needs the image and four corners.</translation>
@@ -1381,7 +1396,27 @@ More in the manual page: man trevanox-cli
         <translation>The file contains no valid JSON: %1</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+9"/>
+        <source>%1: Maßstab %2 Pixel pro Meter ist zu klein (mindestens %3)</source>
+        <translation>%1: scale %2 pixels per metre is too small (at least %3)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: Maßstab %2 Pixel pro Meter ist zu groß (höchstens %3)</source>
+        <translation>%1: scale %2 pixels per metre is too large (at most %3)</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>&quot;model_scale&quot;: Text wie &quot;1:160&quot; erwartet, %1 gefunden</source>
+        <translation>&quot;model_scale&quot;: text like &quot;1:160&quot; expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&quot;model_scale&quot;: Maßstab &quot;%1&quot; liegt außerhalb von 1:1 bis 1:%2 (ganze Zahlen)</source>
+        <translation>&quot;model_scale&quot;: scale &quot;%1&quot; lies outside 1:1 to 1:%2 (whole numbers)</translation>
+    </message>
+    <message>
+        <location line="+72"/>
         <source>Es gibt kein entzerrtes Bild zum Speichern.</source>
         <translation>There is no rectified image to save.</translation>
     </message>
@@ -1396,7 +1431,17 @@ More in the manual page: man trevanox-cli
         <translation>The project file contains no JSON object but: %1</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+60"/>
+        <source>&quot;aspect_method&quot;: &quot;angles&quot; oder &quot;exact&quot; erwartet, &quot;%1&quot; gefunden</source>
+        <translation>&quot;aspect_method&quot;: &quot;angles&quot; or &quot;exact&quot; expected, &quot;%1&quot; found</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&quot;known_size_m&quot;: zwei positive Zahlen erwartet, %1 Werte gefunden</source>
+        <translation>&quot;known_size_m&quot;: two positive numbers expected, %1 values found</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>&quot;known_size_m&quot;: zwei positive Zahlen erwartet</source>
         <translation>&quot;known_size_m&quot;: two positive numbers expected</translation>
     </message>
@@ -1411,7 +1456,27 @@ More in the manual page: man trevanox-cli
         <translation>&quot;lens_correction&quot;: the lens correction does not match the source image</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+13"/>
+        <source>&quot;crop_rect_xywh&quot;: Liste von vier Zahlen erwartet, %1 Werte gefunden</source>
+        <translation>&quot;crop_rect_xywh&quot;: list of four numbers expected, %1 values found</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&quot;crop_rect_xywh&quot;: Liste von vier Zahlen erwartet, %1 gefunden</source>
+        <translation>&quot;crop_rect_xywh&quot;: list of four numbers expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>&quot;calibration_mode&quot;: &quot;isotropic&quot; oder &quot;anisotropic&quot; erwartet, &quot;%1&quot; gefunden</source>
+        <translation>&quot;calibration_mode&quot;: &quot;isotropic&quot; or &quot;anisotropic&quot; expected, &quot;%1&quot; found</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>&quot;measurements&quot;: Liste erwartet, %1 gefunden</source>
+        <translation>&quot;measurements&quot;: list expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+35"/>
         <source>Ungültiger Wert in der Projektdatei: %1</source>
         <translation>Invalid value in the project file: %1</translation>
     </message>
@@ -1459,6 +1524,253 @@ More in the manual page: man trevanox-cli
         <location line="+4"/>
         <source>Das Objektivprofil lässt sich auf dieses Bild nicht anwenden.</source>
         <translation>The lens profile cannot be applied to this image.</translation>
+    </message>
+    <message>
+        <location filename="../app/core/drawing/elements.cpp" line="+47"/>
+        <source>Ebene: Objekt erwartet, %1 gefunden</source>
+        <translation>Layer: object expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+90"/>
+        <source>Element: Objekt erwartet, %1 gefunden</source>
+        <translation>Element: object expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Unbekannter Elementtyp: %1</source>
+        <translation>Unknown element type: %1</translation>
+    </message>
+    <message>
+        <location filename="../app/core/drawing/elements_arcs.cpp" line="+222"/>
+        <source>%1: Segment [x, y, Wölbung] erwartet, %2 gefunden</source>
+        <translation>%1: segment [x, y, bulge] expected, %2 found</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: Segment mit mindestens zwei Zahlen erwartet, %2 Werte gefunden</source>
+        <translation>%1: segment with at least two numbers expected, %2 values found</translation>
+    </message>
+    <message>
+        <location line="+172"/>
+        <source>&quot;segments&quot;: Liste von Segmenten erwartet, %1 gefunden</source>
+        <translation>&quot;segments&quot;: list of segments expected, %1 found</translation>
+    </message>
+    <message>
+        <location filename="../app/core/io/cutting_svg.cpp" line="+201"/>
+        <source>Die Schneidevorlage braucht ein kalibriertes, entzerrtes Bild</source>
+        <translation>The cutting template needs a calibrated, rectified image</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Größe der Schneidevorlage ist keine endliche Zahl</source>
+        <translation>The size of the cutting template is not a finite number</translation>
+    </message>
+    <message>
+        <location filename="../app/core/io/json_values.cpp" line="+39"/>
+        <source>Objekt</source>
+        <translation>object</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Liste</source>
+        <translation>list</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+103"/>
+        <source>Text</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <location line="-101"/>
+        <location line="+108"/>
+        <source>Wahrheitswert</source>
+        <translation>boolean</translation>
+    </message>
+    <message>
+        <location line="-104"/>
+        <location line="+49"/>
+        <source>Zahl</source>
+        <translation>number</translation>
+    </message>
+    <message>
+        <location line="-47"/>
+        <source>unbekannter Wert</source>
+        <translation>unknown value</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: %2 erwartet, %3 gefunden</source>
+        <translation>%1: %2 expected, %3 found</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1: die ganze Zahl %2 ist zu groß, um genau erhalten zu werden</source>
+        <translation>%1: the whole number %2 is too large to be kept exactly</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>%1: Koordinate %2 liegt außerhalb von ±%3 Pixeln</source>
+        <translation>%1: coordinate %2 lies outside ±%3 pixels</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: Winkel %2 liegt außerhalb von ±%3 Grad</source>
+        <translation>%1: angle %2 lies outside ±%3 degrees</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Punkt [x, y]</source>
+        <translation>point [x, y]</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: Punkt [x, y] mit zwei Zahlen erwartet, %2 Werte gefunden</source>
+        <translation>%1: point [x, y] with two numbers expected, %2 values found</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Liste von Punkten</source>
+        <translation>list of points</translation>
+    </message>
+    <message>
+        <location filename="../app/core/io/json_writer.cpp" line="+51"/>
+        <source>Wert</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>%1 ist keine endliche Zahl (%2) und kann nicht gespeichert werden</source>
+        <translation>%1 is not a finite number (%2) and cannot be saved</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 hat eine Art, die in JSON nicht geschrieben werden kann</source>
+        <translation>%1 is of a kind that cannot be written in JSON</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>%1 enthält Text, der kein gültiges UTF-8 ist</source>
+        <translation>%1 contains text that is not valid UTF-8</translation>
+    </message>
+    <message>
+        <location filename="../app/core/lens/lens_model.cpp" line="+235"/>
+        <source>&quot;lens_correction&quot;: Objekt erwartet, %1 gefunden</source>
+        <translation>&quot;lens_correction&quot;: object expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&quot;lens_correction&quot;: unbekanntes Modell &quot;%1&quot;</source>
+        <translation>&quot;lens_correction&quot;: unknown model &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&quot;lens_correction&quot;: &quot;coefficients&quot; muss eine Liste von fünf Zahlen sein</source>
+        <translation>&quot;lens_correction&quot;: &quot;coefficients&quot; must be a list of five numbers</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>&quot;lens_correction&quot;: &quot;lines&quot; muss eine Liste sein</source>
+        <translation>&quot;lens_correction&quot;: &quot;lines&quot; must be a list</translation>
+    </message>
+    <message>
+        <location filename="../app/core/mosaic/mosaic_photo.cpp" line="+32"/>
+        <source>%1: %2 fehlt</source>
+        <translation>%1: %2 is missing</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: ganze Zahl von %2 bis %3 erwartet, %4 gefunden</source>
+        <translation>%1: whole number from %2 to %3 expected, %4 found</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: zwei ganze Zahlen erwartet</source>
+        <translation>%1: two whole numbers expected</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location line="+5"/>
+        <source>%1: drei Zeilen mit je drei Zahlen erwartet</source>
+        <translation>%1: three rows of three numbers each expected</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: nur endliche Zahlen erlaubt</source>
+        <translation>%1: only finite numbers allowed</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: die Abbildung ist nicht umkehrbar</source>
+        <translation>%1: the mapping is not invertible</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>Foto: Objekt erwartet, %1 gefunden</source>
+        <translation>Photo: object expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+1"/>
+        <location line="+2"/>
+        <source>Foto</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&quot;lens_correction&quot;: die Objektivkorrektur passt nicht zum Foto %1</source>
+        <translation>&quot;lens_correction&quot;: the lens correction does not match the photo %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&quot;residual_px&quot;: eine Zahl ab 0 erwartet</source>
+        <translation>&quot;residual_px&quot;: a number from 0 expected</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&quot;photo_points_px&quot; und &quot;plane_points_px&quot; gehören zusammen</source>
+        <translation>&quot;photo_points_px&quot; and &quot;plane_points_px&quot; go together</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&quot;photo_points_px&quot;, &quot;plane_points_px&quot;: gleich viele Punkte erwartet, mindestens 4</source>
+        <translation>&quot;photo_points_px&quot;, &quot;plane_points_px&quot;: the same number of points expected, at least 4</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>&quot;mosaic&quot;: Objekt erwartet, %1 gefunden</source>
+        <translation>&quot;mosaic&quot;: object expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&quot;mosaic&quot; &quot;photos&quot;: Liste erwartet, %1 gefunden</source>
+        <translation>&quot;mosaic&quot; &quot;photos&quot;: list expected, %1 found</translation>
+    </message>
+    <message>
+        <location filename="../app/core/project/project.cpp" line="+31"/>
+        <source>Messung: Objekt erwartet, %1 gefunden</source>
+        <translation>Measurement: object expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Messung &quot;points&quot;</source>
+        <translation>Measurement &quot;points&quot;</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>&quot;auto_refinement&quot;: Objekt erwartet, %1 gefunden</source>
+        <translation>&quot;auto_refinement&quot;: object expected, %1 found</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&quot;auto_refinement&quot;: &quot;edges&quot; muss eine ganze Zahl ab 0 sein</source>
+        <translation>&quot;auto_refinement&quot;: &quot;edges&quot; must be a whole number from 0</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+4"/>
+        <source>&quot;auto_refinement&quot;: &quot;corner_sigma_px&quot; muss eine positive Zahl sein</source>
+        <translation>&quot;auto_refinement&quot;: &quot;corner_sigma_px&quot; must be a positive number</translation>
     </message>
 </context>
 <context>

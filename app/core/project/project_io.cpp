@@ -193,11 +193,13 @@ Json parse_project_file(const std::string& json_path)
 double checked_scale(double ppm, const char* key)
 {
     if (ppm < MIN_PIXELS_PER_METER)
-        throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu klein (mindestens " +
-                          shortest(MIN_PIXELS_PER_METER) + ")");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Maßstab %2 Pixel pro Meter ist zu klein (mindestens %3)")
+                                            .arg(CoreText::q(quoted(key)), CoreText::q(shortest(ppm)),
+                                                 CoreText::q(shortest(MIN_PIXELS_PER_METER)))));
     if (!(ppm <= MAX_PIXELS_PER_METER))
-        throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu groß (höchstens " +
-                          shortest(MAX_PIXELS_PER_METER) + ")");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Maßstab %2 Pixel pro Meter ist zu groß (höchstens %3)")
+                                            .arg(CoreText::q(quoted(key)), CoreText::q(shortest(ppm)),
+                                                 CoreText::q(shortest(MAX_PIXELS_PER_METER)))));
     return ppm;
 }
 
@@ -249,7 +251,8 @@ int model_scale_from_json(const Json& value)
     if (value.is_null() || value.is_number())
         return 0;  // a bare number has no "1:" and is not taken as a scale
     if (!value.is_string())
-        throw FormatError("\"model_scale\": Text wie \"1:160\" erwartet, " + json_kind_name(value) + " gefunden");
+        throw FormatError(CoreText::str(CoreText::tr("\"model_scale\": Text wie \"1:160\" erwartet, %1 gefunden")
+                                            .arg(CoreText::q(json_kind_name(value)))));
     const std::string& text = value.get_ref<const std::string&>();
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos)
@@ -260,8 +263,9 @@ int model_scale_from_json(const Json& value)
         return *whole;
     // A number that is no scale 1:N is refused; a text that is no number at all means none.
     if (is_number_text(number))
-        throw FormatError("\"model_scale\": Maßstab \"" + text + "\" liegt außerhalb von 1:1 bis 1:" +
-                          std::to_string(MAX_MODEL_SCALE) + " (ganze Zahlen)");
+        throw FormatError(
+            CoreText::str(CoreText::tr("\"model_scale\": Maßstab \"%1\" liegt außerhalb von 1:1 bis 1:%2 (ganze Zahlen)")
+                              .arg(CoreText::q(text), QString::number(MAX_MODEL_SCALE))));
     return 0;
 }
 
@@ -481,12 +485,13 @@ Project Project::load(const std::string& json_path, LoadReport* report)
 
         project.aspect_method = string_member(data, "aspect_method", "");
         if (project.aspect_method != "" && project.aspect_method != "angles" && project.aspect_method != "exact")
-            throw FormatError("\"aspect_method\": \"angles\" oder \"exact\" erwartet, \"" +
-                              project.aspect_method + "\" gefunden");
+            throw FormatError(CoreText::str(CoreText::tr("\"aspect_method\": \"angles\" oder \"exact\" erwartet, \"%1\" gefunden")
+                                                .arg(CoreText::q(project.aspect_method))));
         if (const Json* v = find_member(data, "known_size_m")) {
             if (v->is_array() && v->size() != 2)
-                throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet, " + std::to_string(v->size()) +
-                                  " Werte gefunden");
+                throw FormatError(
+                    CoreText::str(CoreText::tr("\"known_size_m\": zwei positive Zahlen erwartet, %1 Werte gefunden")
+                                      .arg(QString::number(v->size()))));
             const Point size = point_from_json(*v, quoted("known_size_m"));
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
                 throw FormatError(CoreText::str(CoreText::tr("\"known_size_m\": zwei positive Zahlen erwartet")));
@@ -520,9 +525,12 @@ Project Project::load(const std::string& json_path, LoadReport* report)
 
         if (const Json* v = find_member(data, "crop_rect_xywh")) {
             if (!v->is_array() || v->size() != 4)
-                throw FormatError("\"crop_rect_xywh\": Liste von vier Zahlen erwartet, " +
-                                  (v->is_array() ? std::to_string(v->size()) + " Werte" : json_kind_name(*v)) +
-                                  " gefunden");
+                throw FormatError(CoreText::str(
+                    v->is_array()
+                        ? CoreText::tr("\"crop_rect_xywh\": Liste von vier Zahlen erwartet, %1 Werte gefunden")
+                              .arg(QString::number(v->size()))
+                        : CoreText::tr("\"crop_rect_xywh\": Liste von vier Zahlen erwartet, %1 gefunden")
+                              .arg(CoreText::q(json_kind_name(*v)))));
             CropRect rect;
             for (std::size_t i = 0; i < 4; ++i)
                 rect[i] = coordinate_from_json((*v)[i], quoted("crop_rect_xywh"));
@@ -538,8 +546,9 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             project.calibration_mode = string_member(data, "calibration_mode", CALIBRATION_ISOTROPIC);
             if (project.calibration_mode != CALIBRATION_ISOTROPIC &&
                 project.calibration_mode != CALIBRATION_ANISOTROPIC)
-                throw FormatError("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"" +
-                                  project.calibration_mode + "\" gefunden");
+                throw FormatError(CoreText::str(
+                    CoreText::tr("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"%1\" gefunden")
+                        .arg(CoreText::q(project.calibration_mode))));
             project.pixels_per_meter = scale_from_reference(project.pixels_per_meter, project.reference_points,
                                                             project.reference_length_m);
             if (project.is_anisotropic()) {
@@ -556,7 +565,8 @@ Project Project::load(const std::string& json_path, LoadReport* report)
 
         if (const Json* v = find_member(data, "measurements")) {
             if (!v->is_array())
-                throw FormatError("\"measurements\": Liste erwartet, " + json_kind_name(*v) + " gefunden");
+                throw FormatError(CoreText::str(
+                    CoreText::tr("\"measurements\": Liste erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(*v)))));
             for (std::size_t i = 0; i < v->size(); ++i) {
                 try {
                     project.measurements.push_back(Measurement::from_dict((*v)[i]));
