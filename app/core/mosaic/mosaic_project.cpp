@@ -164,6 +164,63 @@ std::optional<MosaicRectification> rectify_mosaic(const MosaicSnapshot& snapshot
     return result;
 }
 
+cv::Matx33d ProjectRectification::full_homography() const
+{
+    return translation(mosaic_offset.x, mosaic_offset.y) * cv::Matx33d(rectification.homography);
+}
+
+ProjectRectificationInput project_rectification_input(const Project& project)
+{
+    ProjectRectificationInput input{project.source_image, project.lens_correction, project.corners,
+                                    project.aspect_options(), std::nullopt};
+    if (!project.added_photos.empty()) {
+        // The plane in force (the homography of the last rectification) and
+        // the photographs in it; the canvas follows from the new corners.
+        MosaicSnapshot snapshot;
+        snapshot.base = MosaicBase{project.source_image, project.lens_correction,
+                                   project.transform_matrix.value_or(cv::Matx33d::zeros()), {}};
+        snapshot.photos = project.added_photos;
+        snapshot.current = MosaicImage{project.rectified_full, project.mosaic_offset};
+        input.mosaic = std::move(snapshot);
+    }
+    return input;
+}
+
+std::optional<ProjectRectification> rectify_project(const ProjectRectificationInput& input, std::int64_t max_pixels,
+                                                    std::string* refusal)
+{
+    if (!input.mosaic) {
+        auto single = rectify_photo(input.photo, input.lens_correction, input.corners, input.aspect);
+        if (!single)
+            return std::nullopt;
+        return ProjectRectification{std::move(*single), {}, {0, 0}};
+    }
+    // The plane follows the first photograph: its snapshot carries the
+    // rectification in force, the input the lens and corners to apply now.
+    MosaicSnapshot snapshot = *input.mosaic;
+    snapshot.base.lens_correction = input.lens_correction;
+    MosaicOptions options;
+    options.max_pixels = max_pixels;
+    auto made = rectify_mosaic(snapshot, input.corners, input.aspect, options, refusal);
+    if (!made)
+        return std::nullopt;
+    return ProjectRectification{std::move(made->rectification), std::move(made->change.photos),
+                                made->change.mosaic.offset};
+}
+
+void take_project_rectification(Project& project, ProjectRectification&& rectification)
+{
+    project.take_rectification(std::move(rectification.rectification));
+    project.added_photos = std::move(rectification.photos);
+    project.mosaic_offset = rectification.mosaic_offset;
+}
+
+cv::Matx33d full_homography(const Project& project)
+{
+    const cv::Matx33d h = project.transform_matrix ? *project.transform_matrix : cv::Matx33d::eye();
+    return translation(project.mosaic_offset.x, project.mosaic_offset.y) * h;
+}
+
 PointList active_to_plane(const Project& project, const PointList& points)
 {
     const cv::Point2d origin = active_origin(project);

@@ -9,6 +9,7 @@
 // snapshot shares the pixels with the project; the project replaces its
 // images, never writes into them, so the snapshot stays valid.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,44 @@ struct MosaicRectification {
 std::optional<MosaicRectification> rectify_mosaic(const MosaicSnapshot& snapshot, const PointList& corners,
                                                   const AspectOptions& aspect, const MosaicOptions& options = {},
                                                   std::string* refusal = nullptr);
+
+// A rectification of the whole project: the first photograph's, and when
+// photographs were added, those carried into its new plane with their
+// mosaic as the image. What every new rectification of a project gives, so
+// that moving a corner, a known size or another lens keeps the added photos.
+struct ProjectRectification {
+    Rectification rectification;  // `image`: the full rectified image
+    std::vector<MosaicPhoto> photos;
+    cv::Point mosaic_offset;
+    // The first photograph's working pixels -> full-image pixels.
+    cv::Matx33d full_homography() const;
+};
+
+// The project's rectification for its corners, lens and shape options (the
+// mosaic when it has added photographs, which needs it rectified before).
+// Absent, with a German sentence in `refusal` where there is one, when the
+// rectification or the mosaic cannot be made or the canvas would exceed
+// `max_pixels` (0: no limit). Reads only what the arguments hold: safe off
+// the GUI thread with a snapshot taken on it.
+struct ProjectRectificationInput {
+    cv::Mat photo;
+    std::optional<LensCorrection> lens_correction;
+    PointList corners;
+    AspectOptions aspect;
+    // Set when photographs were added: the plane in force and the photographs in it.
+    std::optional<MosaicSnapshot> mosaic;
+};
+ProjectRectificationInput project_rectification_input(const Project& project);
+std::optional<ProjectRectification> rectify_project(const ProjectRectificationInput& input,
+                                                    std::int64_t max_pixels = 0, std::string* refusal = nullptr);
+
+// Puts a rectification into the project: image, homography, estimate, the
+// added photographs and the mosaic offset. The cut and the work stay as they
+// are (carry_work moves them).
+void take_project_rectification(Project& project, ProjectRectification&& rectification);
+
+// The first photograph's working pixels -> full-image pixels of the project.
+cv::Matx33d full_homography(const Project& project);
 
 // Points of the active image (cropped or full) <-> plane pixels.
 PointList active_to_plane(const Project& project, const PointList& points);

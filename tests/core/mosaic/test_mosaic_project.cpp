@@ -275,6 +275,49 @@ TEST(MosaicWork, NewCornersOfTheFirstPhotographCarryTheOthers)
     EXPECT_TRUE(same_image(rebuilt->image, result->rectification.image));
 }
 
+// Every new rectification of a project with added photographs (a moved
+// corner, a known size, another lens) goes through rectify_project: it must
+// keep the photographs, and the same corners must give back the same mosaic.
+TEST(MosaicWork, ProjectRectificationKeepsTheAddedPhotographs)
+{
+    Scenario s = rectified_first(facade(), three_cameras(-0.12));
+    add_true(s, 1, 100, 0.1);
+    const Project& p = s.project;
+    std::string refusal;
+
+    const auto same = rectify_project(project_rectification_input(p), 0, &refusal);
+    ASSERT_TRUE(same) << refusal;
+    EXPECT_TRUE(same_image(same->rectification.image, p.rectified_full));
+    EXPECT_EQ(same->mosaic_offset, p.mosaic_offset);
+    ASSERT_EQ(same->photos.size(), 1u);
+    EXPECT_LT(cv::norm(same->photos[0].homography - p.added_photos[0].homography, cv::NORM_INF), 1e-9);
+    EXPECT_LT(cv::norm(same->full_homography() - full_homography(p), cv::NORM_INF), 1e-9);
+
+    ProjectRectificationInput moved = project_rectification_input(p);
+    moved.corners[1].x = Num(moved.corners[1].x + 6.0);
+    const auto expected = rectify_mosaic(*moved.mosaic, moved.corners, moved.aspect);
+    const auto result = rectify_project(moved, 0, &refusal);
+    ASSERT_TRUE(result && expected) << refusal;
+    EXPECT_TRUE(same_image(result->rectification.image, expected->rectification.image));
+    EXPECT_EQ(result->mosaic_offset, expected->change.mosaic.offset);
+    Project taken;
+    take_project_rectification(taken, ProjectRectification(*result));
+    EXPECT_EQ(taken.added_photos.size(), 1u);
+    EXPECT_EQ(taken.mosaic_offset, expected->change.mosaic.offset);
+
+    // A canvas beyond the limit is refused with its reason, never made.
+    refusal.clear();
+    EXPECT_FALSE(rectify_project(moved, 1000, &refusal));
+    EXPECT_FALSE(refusal.empty());
+
+    // Without added photographs: the single rectification, offset zero.
+    Scenario single = rectified_first(facade(), three_cameras(-0.12));
+    const auto plain = rectify_project(project_rectification_input(single.project));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->photos.empty());
+    EXPECT_TRUE(same_image(plain->rectification.image, single.project.rectified_full));
+}
+
 TEST(MosaicTexts, StatusAndSelector)
 {
     MosaicPhoto matched;
