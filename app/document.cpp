@@ -149,6 +149,17 @@ void Document::redo()
         stack_.redo();
 }
 
+std::optional<EditEffect> Document::step_effect(bool undo) const
+{
+    const int index = undo ? stack_.index() - 1 : stack_.index();
+    if (index < 0 || index >= stack_.count())
+        return std::nullopt;
+    const auto* command = dynamic_cast<const DocumentCommand*>(stack_.command(index));
+    if (!command)
+        return std::nullopt;
+    return command->action()->effect();
+}
+
 void Document::apply(EditAction& action, bool undo)
 {
     if (!project_)

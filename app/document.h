@@ -61,6 +61,8 @@ public:
 
     void undo();
     void redo();
+    // What the next undo (or redo) changes; nothing when there is none.
+    std::optional<EditEffect> step_effect(bool undo) const;
 
     void set_image_byte_limit(std::size_t bytes) { image_byte_limit_ = bytes; }
     std::size_t held_image_bytes() const;

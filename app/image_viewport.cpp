@@ -1,4 +1,5 @@
 #include "image_viewport.h"
+#include "work_pool.h"
 
 #include <algorithm>
 #include <climits>
@@ -209,7 +210,7 @@ void ImageViewport::_start_reducing()
     auto promise = std::make_shared<QPromise<ReducedSet>>();
     _reduce_watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, image = _cv_image, generation = _image_generation] {
+    work_pool().start([promise, image = _cv_image, generation = _image_generation] {
         ReducedSet set{generation, {}};
         try {
             set.levels = reduced_images(image);

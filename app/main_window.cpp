@@ -19,10 +19,12 @@
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "image_viewport.h"
 #include "panels/layers_panel.h"
 #include "panels/measurements_panel.h"
+#include "panels/photo_selector.h"
 #include "panels/properties_panel.h"
 
 namespace trevanox {
@@ -91,9 +93,17 @@ void MainWindow::_setup_ui()
 
     main_splitter = new QSplitter(Qt::Horizontal, central);
     viewport_splitter = new QSplitter(Qt::Horizontal, main_splitter);
-    source_viewport = new ImageViewport(tr("Quellbild"), viewport_splitter);
+    // The source view with the photo selector above it, shown once the plane has several photographs.
+    auto* source_side = new QWidget(viewport_splitter);
+    auto* source_layout = new QVBoxLayout(source_side);
+    source_layout->setContentsMargins(0, 0, 0, 0);
+    source_layout->setSpacing(0);
+    photo_selector = new PhotoSelector(source_side);
+    source_viewport = new ImageViewport(tr("Quellbild"), source_side);
+    source_layout->addWidget(photo_selector);
+    source_layout->addWidget(source_viewport, 1);
     rectified_viewport = new ImageViewport(tr("Entzerrtes Bild"), viewport_splitter);
-    viewport_splitter->addWidget(source_viewport);
+    viewport_splitter->addWidget(source_side);
     viewport_splitter->addWidget(rectified_viewport);
     viewport_splitter->setStretchFactor(0, 1);
     viewport_splitter->setStretchFactor(1, 1);
@@ -149,6 +159,8 @@ void MainWindow::_setup_ui()
             start_tool(ToolKind::Select);
         }
     });
+    connect(photo_selector, &PhotoSelector::photo_chosen, this, &MainWindow::show_photo);
+    connect(photo_selector, &PhotoSelector::remove_requested, this, &MainWindow::remove_shown_photo);
     connect(measurements_panel, &MeasurementsPanel::measurement_deleted, this, &MainWindow::_on_measurement_deleted);
     connect(measurements_panel, &MeasurementsPanel::visibility_changed, this,
             &MainWindow::_update_rectified_overlays);
@@ -221,8 +233,13 @@ void MainWindow::_load_new_image(const QString& path)
     }
 
     std::string reason;
-    auto loaded = _in_background(tr("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
-                                 [&] { return Project::from_image(path.toStdString(), &reason); });
+    std::optional<Project> loaded;
+    try {
+        loaded = _in_background(tr("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
+                                [&] { return Project::from_image(path.toStdString(), &reason); }, Stop::DropResult);
+    } catch (const Cancelled&) {
+        return;  // the open project stays as it was
+    }
     if (!loaded) {
         QString text = tr("Bild konnte nicht geladen werden:\n%1").arg(path);
         if (!reason.empty())
@@ -236,7 +253,8 @@ void MainWindow::_load_new_image(const QString& path)
     const QFileInfo info(path);
     output_path = info.dir().filePath(info.completeBaseName() + QStringLiteral("_rectified.png"));
 
-    source_viewport->set_image(project->source_image);
+    _shown_photo = 0;
+    _show_source_photo();
     rectified_viewport->set_image(cv::Mat());
     rectified_viewport->set_grid(0, 0);
 

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/cancel.h"
 #include "core/lens/lens_profiles.h"
 #include "core/project/project.h"
 #include "core/project/recovery.h"
@@ -32,6 +34,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QSplitter;
 class QThreadPool;
 class QTimer;
@@ -40,9 +43,11 @@ class QToolButton;
 
 namespace trevanox {
 
+class BusyInputGuard;
 class ImageViewport;
 class LayersPanel;
 class MeasurementsPanel;
+class PhotoSelector;
 class PropertiesPanel;
 
 class MainWindow : public QMainWindow {
@@ -65,15 +70,36 @@ public:
     // Long work runs off the GUI thread: `_in_background` shows `text` in the
     // status bar with a busy cursor, runs `work` on a pool thread and returns
     // its result (or rethrows what it threw) once done, the window painting
-    // meanwhile. User input waits until the result is applied.
+    // meanwhile. Other input is dropped while it runs. Work that may be
+    // stopped shows "Abbrechen" beside the bar; the button or Escape asks it
+    // to stop (`cancel_check` is the work's check), and `_in_background` then
+    // throws Cancelled with "Abgebrochen: …" in the status bar.
+    enum class Stop {
+        Never,       // cannot be stopped
+        DropResult,  // after a request to stop, any result is dropped
+        ByWork,      // the work decides: it throws Cancelled when it stopped in time
+    };
     bool is_busy() const { return !_busy_text.isEmpty(); }
     template <class Work>
-    std::invoke_result_t<Work&> _in_background(const QString& text, Work work)
+    std::invoke_result_t<Work&> _in_background(const QString& text, Work work, Stop stop = Stop::Never)
     {
         std::optional<std::invoke_result_t<Work&>> result;
-        _run_busy(text, [&] { result.emplace(work()); });
+        _run_busy(text, [&] { result.emplace(work()); }, stop);
         return std::move(*result);
     }
+    // The button's and Escape's request to stop the work in progress.
+    void cancel_work();
+    // Whether the work in progress was asked to stop; safe on any thread.
+    bool cancel_requested() const;
+    // The check for the work in progress (asked on its thread); empty when none runs.
+    CancelCheck cancel_check() const;
+    QProgressBar* busy_bar() const { return busy_bar_; }
+    QPushButton* cancel_button() const { return cancel_button_; }
+    // For tests: runs on the worker thread before each long work starts.
+    std::function<void()> before_work_hook;
+    // An undo or redo that swaps images of this many pixels or more shows
+    // the busy cursor and bar while it runs.
+    std::int64_t large_image_pixels = 20000000;
     // While long work runs, a request that would start another says so and is refused.
     bool _refuse_while_busy();
 
@@ -109,6 +135,16 @@ public:
     // "Vorlage drucken / als PDF…": the template tiled over printed pages.
     void _print_template();
 
+    // Several photographs of the plane: "Foto hinzufügen…" chooses one and
+    // adds it by its matching features (or, when they fail and the user
+    // agrees, by "Passpunkte"); add_photo_file does it for a path. The
+    // source view shows one photograph at a time.
+    void add_photo();
+    bool add_photo_file(const QString& path);
+    std::size_t shown_photo() const { return _shown_photo; }
+    void show_photo(std::size_t index);
+    void remove_shown_photo();  // "Foto entfernen"
+
     // Crash recovery: while the project has unsaved changes, a copy is kept
     // below `recovery_root` (written off the GUI thread, at most every
     // RECOVERY_INTERVAL_MS); a normal close removes it. At start-up,
@@ -119,6 +155,8 @@ public:
     RecoverySnapshot _recovery_snapshot() const;
     void _update_recovery();      // the timer's step: write, or remove when saved
     void _wait_for_recovery();    // until the copy being written is on disk
+    // For tests: runs on the recovery thread before a copy is written.
+    std::function<void()> recovery_write_hook;
     void _discard_recovery();
     QString recovery_root;
 
@@ -142,12 +180,15 @@ public:
     PropertiesPanel* properties_panel = nullptr;
     LayersPanel* layers_panel = nullptr;
     MeasurementsPanel* measurements_panel = nullptr;
+    PhotoSelector* photo_selector = nullptr;
 
     // Actions and menus.
     QAction* act_open = nullptr;
     QAction* act_save = nullptr;
     QAction* act_save_as = nullptr;
     QAction* act_print = nullptr;
+    QAction* act_add_photo = nullptr;
+    QAction* act_control_points = nullptr;
     QAction* act_quit = nullptr;
     QAction* act_undo = nullptr;
     QAction* act_redo = nullptr;
@@ -233,8 +274,11 @@ private:
     QString _coordinate_status(int x, int y) const;
     void _update_tool_actions();  // the polygon button's text follows the clicks
     void _release_drawing_tool();
-    void _run_busy(const QString& text, const std::function<void()>& work);
-    std::optional<Rectification> _rectify_in_background();
+    void _run_busy(const QString& text, const std::function<void()>& work, Stop stop = Stop::Never);
+    void _ensure_busy_widgets();
+    // Runs `work` on the GUI thread, with the busy cursor and bar shown around it when `large`.
+    void _with_busy_indicator(bool large, const std::function<void()>& work);
+    std::optional<ProjectRectification> _rectify_in_background();
     QString _rectify_failure_text(const QString& usual) const;
     bool _rebuild_full_rectified();
     void _finish_calibration(const QString& message);
@@ -270,15 +314,27 @@ private:
     // stands end; after it, the tool fits what the views offer.
     void _leave_tool_for_history();
     void _after_history_step(const uchar* shown_before);
+    // Whether the next undo (or redo) swaps images of large_image_pixels or more.
+    bool _history_step_is_large(bool undo) const;
     void _show_project_images();
 
     // Lens correction.
     void _update_lens_actions();
     void _find_lens_profile();
-    void _show_source_photo();
-    std::string _lens_key() const;  // the correction in force as one comparable text
+    // Shows the photograph the source view is to show, unless it shows it
+    // already (`force`: in any case).
+    void _show_source_photo(bool force = true);
     void _apply_lens_profile();
     void _remove_lens_correction();
+
+    // The mosaic.
+    void _setup_mosaic_actions(QMenu* file_menu, QMenu* tools_menu);
+    std::optional<MosaicPhoto> _read_photo_to_add(const QString& path);
+    std::optional<MosaicPhoto> _choose_photo_to_add();
+    MosaicOptions _mosaic_options() const;
+    void _update_photo_selector();
+    // What the source view is to show: the photograph and its lens correction.
+    std::pair<cv::Mat, std::optional<LensCorrection>> _source_content() const;
 
     // Panels.
     void _toggle_grid(bool checked);
@@ -306,16 +362,24 @@ private:
     // What the source view shows: the photograph and the correction applied to it.
     cv::Mat _source_shown_photo;
     std::string _source_shown_lens;
+    std::size_t _shown_photo = 0;  // 0: the first photograph, n: the n-th added one
     QString _rectify_refusal;
+    bool _rectify_cancelled = false;  // the last rectification was stopped by the user
+    bool _save_cancelled = false;     // the last save was stopped by the user
     QString _load_note;  // which files the last opening used in place of stored paths
     QString _busy_text;  // the status text of the long work in progress
     QProgressBar* busy_bar_ = nullptr;
+    QPushButton* cancel_button_ = nullptr;
+    BusyInputGuard* input_guard_ = nullptr;
+    Stop _busy_stop = Stop::Never;
+    std::shared_ptr<std::atomic<bool>> _cancel_flag;  // set while work runs
 
     std::unique_ptr<RecoverySession> recovery_;
     std::unique_ptr<QThreadPool> recovery_pool_;
     QTimer* recovery_timer_ = nullptr;
     std::string recovery_json_;  // the JSON of the last copy queued
     cv::Mat recovery_image_;     // the image of the last copy queued (held, so its memory is not reused)
+    bool _recovery_deferred = false;  // the timer's step came while work ran: it follows the work
 };
 
 }  // namespace trevanox

@@ -62,8 +62,11 @@ bool MainWindow::_load_project(const QString& json_path)
     std::optional<Project> loaded;
     LoadReport report;
     try {
-        loaded.emplace(_in_background(tr("Lade Projekt %1 …").arg(QFileInfo(json_path).fileName()),
-                                      [&] { return Project::load(json_path.toStdString(), &report); }));
+        loaded.emplace(_in_background(
+            tr("Lade Projekt %1 …").arg(QFileInfo(json_path).fileName()),
+            [&] { return Project::load(json_path.toStdString(), &report, cancel_check()); }, Stop::DropResult));
+    } catch (const Cancelled&) {
+        return false;  // the open project stays as it was
     } catch (const std::exception& error) {
         dialogs_->critical(this, tr("Fehler"),
                            tr("Projekt konnte nicht geladen werden:\n%1").arg(QString::fromUtf8(error.what())));
@@ -83,6 +86,8 @@ bool MainWindow::_load_project(const QString& json_path)
     for (const std::string& path : {report.rectified_found, report.source_found})
         if (!path.empty())
             used << QString::fromStdString(path);
+    for (const std::string& path : report.photos_found)
+        used << QString::fromStdString(path);
     _load_note = used.isEmpty() ? QString()
                                 : tr(" – gespeicherter Pfad fehlt, verwendet: %1").arg(used.join(", "));
     _show_status(tr("Projekt geladen: %1").arg(QFileInfo(json_path).fileName()) + _load_note);
@@ -91,6 +96,8 @@ bool MainWindow::_load_project(const QString& json_path)
         missing << tr("Entzerrtes Bild: %1").arg(QString::fromStdString(report.rectified_missing));
     if (!report.source_missing.empty())
         missing << tr("Foto: %1").arg(QString::fromStdString(report.source_missing));
+    for (const std::string& path : report.photos_missing)
+        missing << tr("Hinzugefügtes Foto: %1").arg(QString::fromStdString(path));
     if (!missing.isEmpty())
         dialogs_->warning(this, tr("Dateien nicht gefunden"),
                           tr("Diese Dateien des Projekts fehlen am gespeicherten Ort und liegen auch "
@@ -106,6 +113,7 @@ void MainWindow::_show_loaded_project()
         _rebuild_loaded_homography();
 
     _find_lens_profile();
+    _shown_photo = 0;
     _show_source_photo();
     _update_source_overlays();
     rectified_viewport->set_image(project->active_image());
@@ -129,7 +137,12 @@ void MainWindow::_rebuild_loaded_homography()
     const cv::Size photo = working_size(project->source_image.size(), project->lens_correction);
     // An uncropped image shows which estimate made it: its canvas size.
     if (!project->is_cropped() && !project->rectified_full.empty()) {
-        if (const auto method = method_for_canvas(photo, project->corners, project->rectified_full.size(), options)) {
+        // A mosaic's canvas holds the added photographs too.
+        const auto method = project->added_photos.empty()
+                                ? method_for_canvas(photo, project->corners, project->rectified_full.size(), options)
+                                : method_for_mosaic(photo, project->corners, project->added_photos,
+                                                    project->rectified_full.size(), project->mosaic_offset, options);
+        if (method) {
             options.method = *method;
             project->aspect_method = *method == AspectMethod::Angles  ? "angles"
                                      : *method == AspectMethod::Exact ? "exact"
@@ -183,8 +196,23 @@ bool MainWindow::_write_project(const QString& path)
     // as it stands, so the picking ends first and brings that cut back.
     if (tool_->kind() == ToolKind::Crop)
         set_tool(ToolKind::Idle);
-    const SaveResult result = _in_background(tr("Speichere %1 …").arg(QFileInfo(path).fileName()),
-                                             [&] { return project->save(path.toStdString()); });
+    _save_cancelled = false;
+    SaveResult result;
+    try {
+        result = _in_background(
+            tr("Speichere %1 …").arg(QFileInfo(path).fileName()),
+            [&] {
+                // A recovery copy being written finishes first: none is written while the save runs.
+                _wait_for_recovery();
+                return project->save(path.toStdString(), cancel_check());
+            },
+            Stop::ByWork);
+    } catch (const Cancelled&) {
+        // Stopped before the files were switched: the previous set is untouched.
+        _save_cancelled = true;
+        _update_ui();
+        return false;
+    }
     if (result.status == SaveStatus::Failed) {
         dialogs_->critical(this, tr("Fehler"),
                            tr("Projekt konnte nicht gespeichert werden:\n%1")
@@ -264,8 +292,8 @@ bool MainWindow::save_project_as()
             project->export_dxf = old_dxf;
             project->export_drawing_svg = old_drawing_svg;
             _update_ui();
-            if (!project->has_active_image())
-                return false;  // nothing to save: no entry can change that
+            if (!project->has_active_image() || _save_cancelled)
+                return false;  // nothing to save, or stopped by the user: no entry can change that
             continue;
         }
         output_path = path;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QUndoStack>
+#include <algorithm>
 
 #include "image_viewport.h"
 #include "main_window.h"
@@ -52,8 +53,10 @@ void MainWindow::_undo()
     _forget_refinement_edges();
     _leave_tool_for_history();
     const uchar* shown = project->active_image().data;
-    document->undo();
-    _after_history_step(shown);
+    _with_busy_indicator(_history_step_is_large(true), [&] {
+        document->undo();
+        _after_history_step(shown);
+    });
     _show_status(tr("Rückgängig: %1").arg(text));
 }
 
@@ -66,9 +69,23 @@ void MainWindow::_redo()
     _forget_refinement_edges();
     _leave_tool_for_history();
     const uchar* shown = project->active_image().data;
-    document->redo();
-    _after_history_step(shown);
+    _with_busy_indicator(_history_step_is_large(false), [&] {
+        document->redo();
+        _after_history_step(shown);
+    });
     _show_status(tr("Wiederholt: %1").arg(text));
+}
+
+bool MainWindow::_history_step_is_large(bool undo) const
+{
+    if (document->step_effect(undo) != EditEffect::Images)
+        return false;
+    // The images the step swaps: the one shown now, the photograph the
+    // views go back to, and the stored image the step brings.
+    const auto pixels = [](const cv::Mat& image) { return std::int64_t(image.total()); };
+    const std::int64_t largest = std::max({pixels(project->active_image()), pixels(project->source_image),
+                                           pixels(project->rectified_full)});
+    return largest >= large_image_pixels;
 }
 
 void MainWindow::_leave_tool_for_history()
@@ -96,8 +113,8 @@ void MainWindow::_after_history_step(const uchar* shown_before)
 
 void MainWindow::_show_project_images()
 {
-    if (project->source_image.data != _source_shown_photo.data || _lens_key() != _source_shown_lens)
-        _show_source_photo();
+    _update_photo_selector();  // the number of photographs may have changed
+    _show_source_photo(false);
     // The crop mode shows the full image while it runs; it ends before any undo.
     const cv::Mat& active = project->active_image();
     if (active.data != rectified_viewport->cv_image().data || active.size != rectified_viewport->cv_image().size)

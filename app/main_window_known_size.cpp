@@ -64,11 +64,12 @@ bool MainWindow::_rectify_with_known_size()
     }
     auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, tr("Warnung"),
-                          _rectify_failure_text(tr("Entzerrung fehlgeschlagen (Bereich zu klein).")));
+        if (!_rectify_cancelled)
+            dialogs_->warning(this, tr("Warnung"),
+                              _rectify_failure_text(tr("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         return false;
     }
-    project->take_rectification(std::move(*result));
+    take_project_rectification(*project, std::move(*result));
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->is_modified = true;

@@ -71,12 +71,7 @@ void MainWindow::_find_lens_profile()
         _lens_profile = lens_profile_for_photo(project->source_image_path, project->source_image.size());
 }
 
-std::string MainWindow::_lens_key() const
-{
-    return project && project->lens_correction ? project->lens_correction->to_dict().dump() : std::string();
-}
-
-void MainWindow::_show_source_photo()
+void MainWindow::_show_source_photo(bool force)
 {
     if (!project) {
         _source_shown_photo = cv::Mat();
@@ -84,16 +79,20 @@ void MainWindow::_show_source_photo()
         source_viewport->set_image(cv::Mat());
         return;
     }
-    _source_shown_photo = project->source_image;
-    _source_shown_lens = _lens_key();
-    if (project->lens_correction && project->lens_correction->is_prepared() && !project->source_image.empty()) {
-        const cv::Mat photo = project->source_image;
-        const LensCorrection& correction = *project->lens_correction;
+    auto [photo, correction] = _source_content();
+    const std::string lens = correction ? correction->to_dict().dump() : std::string();
+    if (!force && photo.data == _source_shown_photo.data && photo.size == _source_shown_photo.size &&
+        lens == _source_shown_lens)
+        return;
+    _source_shown_photo = photo;
+    _source_shown_lens = lens;
+    if (correction && correction->is_prepared() && !photo.empty()) {
+        const LensCorrection& prepared = *correction;
         source_viewport->set_image(_in_background(
             tr("Korrigiere Objektivverzeichnung: %1×%2 px …").arg(photo.cols).arg(photo.rows),
-            [&] { return corrected_photo(photo, correction); }));
+            [&] { return corrected_photo(photo, prepared); }));
     } else {
-        source_viewport->set_image(project->source_image);
+        source_viewport->set_image(photo);
     }
 }
 

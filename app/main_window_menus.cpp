@@ -85,6 +85,8 @@ void MainWindow::_setup_menu()
     act_measure = tools_menu->addAction(tr("&Messen"), this, [this] { start_tool(ToolKind::Measure); });
     act_measure->setShortcut(QKeySequence(QStringLiteral("M")));
     act_measure->setEnabled(false);
+    _setup_mosaic_actions(file_menu, tools_menu);
+    file_menu->insertAction(act_save, act_add_photo);
     tools_menu->addSeparator();
     act_grid = tools_menu->addAction(tr("&Raster an/aus"));
     act_grid->setShortcut(QKeySequence(QStringLiteral("G")));
@@ -219,6 +221,7 @@ void MainWindow::_update_ui()
     act_adjust_reference->setEnabled(calibrated);
 
     _update_lens_actions();
+    _update_photo_selector();
     _update_drawing_toolbar_state();
     _update_mode_label();
     _refresh_panels();

@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "panels/measurements_panel.h"
 #include "tools/annotation_style.h"
+#include "tools/control_points_tool.h"
 #include "tools/select_tool.h"
 #include "ui_text.h"
 
@@ -18,10 +19,15 @@ using namespace annotation;
 void MainWindow::_update_source_overlays()
 {
     ToolOverlays out;
-    if (project && !tool_->draws_corners())
+    // The corners and the edges found lie on the first photograph; point
+    // pairs on the photograph they are placed on.
+    const bool first_shown = _shown_photo == 0 && !tools_.control_points().pending_photo();
+    if (project && !tool_->draws_corners() && first_shown)
         add_corner_markers(project->corners, out.points, out.lines);
-    refiner_.add_overlays(View::Source, out);
-    tool_->add_overlays(View::Source, out);
+    if (first_shown)
+        refiner_.add_overlays(View::Source, out);
+    if (first_shown || tool_->kind() == ToolKind::ControlPoints)
+        tool_->add_overlays(View::Source, out);
     source_viewport->set_highlight_points(tool_->highlights_points(View::Source));
     source_viewport->set_points(out.points);
     source_viewport->set_lines(out.lines);

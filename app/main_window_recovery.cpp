@@ -49,8 +49,11 @@ RecoverySnapshot MainWindow::_recovery_snapshot() const
 
 void MainWindow::_update_recovery()
 {
-    if (is_busy())
-        return;  // the project is being changed or written: the next step takes the copy
+    if (is_busy()) {
+        // The project is being changed or written: the copy follows the work.
+        _recovery_deferred = true;
+        return;
+    }
     if (!project || !project->is_modified) {
         // Saved or nothing open: the copy has done its work.
         if (recovery_ && recovery_->has_copy())
@@ -70,7 +73,11 @@ void MainWindow::_update_recovery()
     recovery_json_ = snapshot.project_json;
     recovery_image_ = snapshot.image;
     RecoverySession* session = recovery_.get();
-    recovery_pool_->start([session, snapshot = std::move(snapshot)] { session->write(snapshot); });
+    recovery_pool_->start([session, snapshot = std::move(snapshot), hook = recovery_write_hook] {
+        if (hook)
+            hook();
+        session->write(snapshot);
+    });
 }
 
 void MainWindow::_wait_for_recovery()

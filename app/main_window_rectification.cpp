@@ -5,33 +5,50 @@
 #include "core/io/image_io.h"
 #include "core/lens/lens_correction.h"
 #include "core/lens/lens_profiles.h"
+#include "core/mosaic/mosaic_project.h"
 #include "image_viewport.h"
 #include "main_window.h"
 
 namespace trevanox {
 
-std::optional<Rectification> MainWindow::_rectify_in_background()
+std::optional<ProjectRectification> MainWindow::_rectify_in_background()
 {
-    const cv::Mat photo = project->source_image;
-    const std::optional<LensCorrection> correction = project->lens_correction;
-    const PointList corners = project->corners;
-    const AspectOptions options = project->aspect_options();
+    const ProjectRectificationInput input = project_rectification_input(*project);
+    const std::int64_t limit = canvas_pixel_limit > 0 ? canvas_pixel_limit : decoded_pixel_limit();
     // The canvas is allocated only when it fits: its size is known before the warp.
     _rectify_refusal.clear();
-    if (const auto geometry = rectification_geometry(working_size(photo.size(), correction), corners, options)) {
-        const std::int64_t limit = canvas_pixel_limit > 0 ? canvas_pixel_limit : decoded_pixel_limit();
-        const cv::Size canvas = geometry->output_size;
-        if (std::int64_t(canvas.width) * canvas.height > limit) {
-            _rectify_refusal = tr("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
-                                              "höchstens %3 Millionen Pixel sind möglich. Die Ecken enger wählen.")
-                                   .arg(canvas.width)
-                                   .arg(canvas.height)
-                                   .arg(limit / 1000000);
-            return std::nullopt;
+    _rectify_cancelled = false;
+    if (!input.mosaic) {
+        if (const auto geometry = rectification_geometry(working_size(input.photo.size(), input.lens_correction),
+                                                         input.corners, input.aspect)) {
+            const cv::Size canvas = geometry->output_size;
+            if (std::int64_t(canvas.width) * canvas.height > limit) {
+                _rectify_refusal =
+                    tr("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
+                                   "höchstens %3 Millionen Pixel sind möglich. Die Ecken enger wählen.")
+                        .arg(canvas.width)
+                        .arg(canvas.height)
+                        .arg(limit / 1000000);
+                return std::nullopt;
+            }
         }
     }
-    return _in_background(tr("Entzerre %1×%2 px …").arg(photo.cols).arg(photo.rows),
-                          [&] { return rectify_photo(photo, correction, corners, options); });
+    // Escape or "Abbrechen" stops the warp between bands; the caller finds
+    // no result and leaves the project as it was.
+    std::string refusal;
+    std::optional<ProjectRectification> result;
+    try {
+        result = _in_background(
+            tr("Entzerre %1×%2 px …").arg(input.photo.cols).arg(input.photo.rows),
+            [&] { return rectify_with_photos(input, input.mosaic ? limit : 0, &refusal, cancel_check()); },
+            Stop::DropResult);
+    } catch (const Cancelled&) {
+        _rectify_cancelled = true;
+        return std::nullopt;
+    }
+    if (!result && input.mosaic)
+        _rectify_refusal = QString::fromStdString(refusal);
+    return result;
 }
 
 QString MainWindow::_rectify_failure_text(const QString& usual) const
@@ -50,11 +67,12 @@ bool MainWindow::_rebuild_full_rectified()
     }
     auto result = _rectify_in_background();
     if (!result) {
-        dialogs_->warning(this, tr("Warnung"),
-                          _rectify_failure_text(tr("Entzerrung konnte nicht berechnet werden.")));
+        if (!_rectify_cancelled)
+            dialogs_->warning(this, tr("Warnung"),
+                              _rectify_failure_text(tr("Entzerrung konnte nicht berechnet werden.")));
         return false;
     }
-    project->take_rectification(std::move(*result));
+    take_project_rectification(*project, std::move(*result));
     return true;
 }
 

@@ -42,7 +42,8 @@ public:
     void set_tool(ToolKind kind, const QString& message) override { w_.set_tool(kind, message); }
     void release_drawing_tool() override { w_._release_drawing_tool(); }
     void run_busy(const QString& text, const std::function<void()>& work) override { w_._run_busy(text, work); }
-    std::optional<Rectification> rectify() override { return w_._rectify_in_background(); }
+    std::optional<ProjectRectification> rectify() override { return w_._rectify_in_background(); }
+    bool rectify_cancelled() const override { return w_._rectify_cancelled; }
     QString rectify_failure_text(const QString& usual) const override { return w_._rectify_failure_text(usual); }
     bool rebuild_full_rectified() override { return w_._rebuild_full_rectified(); }
     bool rerectify_carrying_work(const PointList& corners_before) override
@@ -58,6 +59,15 @@ public:
     }
     void lens_correction_done(const QString& message) override { w_._leave_lens_mode(message); }
     void corners_rectified() override { w_._after_corners(); }
+    std::size_t shown_photo() const override { return w_._shown_photo; }
+    void show_photo(std::size_t index) override { w_.show_photo(index); }
+    void source_photo_changed() override
+    {
+        w_._show_source_photo(false);
+        w_._update_source_overlays();
+    }
+    std::optional<MosaicPhoto> choose_photo_to_add() override { return w_._choose_photo_to_add(); }
+    MosaicOptions mosaic_options() const override { return w_._mosaic_options(); }
     std::string active_layer_id() const override { return w_._active_layer_id(); }
     std::optional<QString> active_layer_refusal() const override { return w_._active_layer_refusal(); }
 
@@ -76,6 +86,7 @@ namespace {
 bool has_work(const Project& project)
 {
     if (!project.corners.empty() || !project.rectified_full.empty() || project.is_cropped() ||
+        !project.added_photos.empty() ||
         project.is_calibrated() || !project.reference_points.empty() || !project.measurements.empty() ||
         !project.drawing.elements.empty())
         return true;
@@ -153,6 +164,12 @@ void MainWindow::set_tool(ToolKind requested, const QString& message)
     _forget_refinement_edges();
     _switch_tool(next, next == tool_ ? LeaveReason::Restart : LeaveReason::Done);
     next->activate(requested);
+    if (_shown_photo != 0 && next->views().source && next->kind() != ToolKind::ControlPoints) {
+        // Corners and lens lines belong to the first photograph.
+        _shown_photo = 0;
+        _update_photo_selector();
+        _show_source_photo(false);
+    }
     _update_tool_actions();
     _update_loupe();
     _update_mode_label();
@@ -261,6 +278,13 @@ void MainWindow::_route(View view, void (Tool::*handler)(View, int, int), int x,
         return;
     if (handler == &Tool::press)
         _forget_refinement_edges();
+    if (view == View::Source && _shown_photo != 0 && tool_->kind() != ToolKind::ControlPoints) {
+        // Only point pairs are placed on an added photograph.
+        if (handler == &Tool::press)
+            _show_status(tr("Auf einem hinzugefügten Foto werden nur Passpunkte gesetzt (Shift+P); "
+                                        "die Ecken liegen auf Foto 1."));
+        return;
+    }
     (tool_->*handler)(view, x, y);
     _update_undo_actions();
 }
@@ -298,6 +322,8 @@ void MainWindow::_reset()
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     project->transform_matrix.reset();
+    project->added_photos.clear();
+    project->mosaic_offset = cv::Point();
     project->reference_points.clear();
     project->pixels_per_meter = 0.0;
     project->reference_points_v.clear();
@@ -323,6 +349,8 @@ void MainWindow::_reset()
     _release_drawing_tool();
 
     _switch_tool(&tools_.get(ToolKind::Corners), LeaveReason::Interrupted);
+    _shown_photo = 0;
+    _show_source_photo(false);
     _update_loupe();
     _update_ui();
     _update_source_overlays();

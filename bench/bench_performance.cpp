@@ -5,7 +5,9 @@
 //   open_ratio           the window's opening of a saved project until both views show their images
 //                        vs decoding its two images
 //   save_ratio           the window's save (PNG, JSON, SVG, DXF) vs one level-3 PNG encode
-//   max_stall_ms         the longest gap of a 10 ms timer on the GUI thread during open, rectify and save
+//   max_stall_ms         the longest gap of a 10 ms timer on the GUI thread during open, rectify and save,
+//                        and at 100 MP (a photograph of 12000 × 8000) during open, rectify, undo, redo and save
+//   max_stall_100mp_ms   the 100 MP part of it alone
 //   repaint_24mp_vs_1mp  a repaint at fit, 100 % and 800 % of 24 MP vs 1 MP (the worst of the three)
 //   hit_test_10k_ms      a hit test over 10,000 drawing elements that hits none of them
 //   peak_rss_ratio       peak memory of open, reset (Ctrl+R), rectify and save above the shown empty
@@ -15,6 +17,7 @@
 // The last line of the output is one JSON object with these figures.
 //
 //   build/bench/bench_performance [repetitions]      (offscreen unless QT_QPA_PLATFORM says otherwise)
+//   build/bench/bench_performance stall              only the 100 MP stall case
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +29,10 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +50,7 @@
 #include "dialog_host.h"
 #include "image_viewport.h"
 #include "main_window.h"
+#include "work_pool.h"
 
 using namespace trevanox;
 
@@ -144,10 +150,16 @@ struct StallWatch {
         ticks.push_back(Clock::now());
         timer.stop();
         double longest = 0;
-        for (std::size_t i = 1; i < ticks.size(); ++i)
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(ticks[i] - ticks[i - 1]).count());
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            const double gap = std::chrono::duration<double, std::milli>(ticks[i] - ticks[i - 1]).count();
+            if (gap > longest) {
+                longest = gap;
+                longest_from_ms = std::chrono::duration<double, std::milli>(ticks[i - 1] - ticks[0]).count();
+            }
+        }
         return longest;
     }
+    double longest_from_ms = 0;  // when the longest gap began, from the start of the run
 };
 
 long status_kb(const char* key)
@@ -171,6 +183,63 @@ void rectify_in_window(MainWindow& window)
     for (const Point& p : kCorners)
         window.tool().press(View::Source, int(double(p.x)), int(double(p.y)));
     settle();
+}
+
+// The longest GUI stall at 100 MP: a 12000 × 8000 photograph (the 24 MP
+// facade scaled up) opened, rectified (a canvas of about the same size),
+// the rectification undone and redone, and the result saved.
+double stall_at_100mp(const QString& folder)
+{
+    const QString photo_path = QDir(folder).filePath(QStringLiteral("fassade_100mp.jpg"));
+    {
+        cv::Mat large;
+        cv::resize(make_photo(), large, cv::Size(12000, 8000), 0, 0, cv::INTER_LINEAR);
+        cv::imwrite(photo_path.toStdString(), large, {cv::IMWRITE_JPEG_QUALITY, 92});
+    }
+    MainWindow window(std::make_unique<QuietHost>());
+    window.resize(1400, 800);
+    window.show();
+    settle();
+    StallWatch stall;
+    double worst = 0;
+    // When the long work of each step ended, to tell a stall during the work from one after it.
+    QObject::connect(&window, &MainWindow::work_finished, [&] {
+        std::printf("    work ended at %s ms\n",
+                    fixed(std::chrono::duration<double, std::milli>(Clock::now() - stall.ticks.front()).count(), 0)
+                        .c_str());
+    });
+    const auto step = [&](const char* what, const std::function<void()>& work) {
+        const auto start = Clock::now();
+        const double s = stall.run([&] {
+            work();
+            // Until the views' reduced copies have arrived and been painted,
+            // the event loop turning meanwhile.
+            while (work_pool().activeThreadCount() > 0)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            settle();
+        });
+        std::printf("100 MP %-20s %8s ms, longest stall %8s ms (from %s ms)\n", what,
+                    fixed(ms_since(start), 0).c_str(), fixed(s, 1).c_str(), fixed(stall.longest_from_ms, 0).c_str());
+        std::fflush(stdout);
+        worst = std::max(worst, s);
+    };
+    step("open photo", [&] { window.load_file(photo_path); });
+    step("rectify", [&] {
+        window.set_tool(ToolKind::Corners);
+        for (const Point& p : kCorners)
+            window.tool().press(View::Source, int(double(p.x) * 2), int(double(p.y) * 2));
+    });
+    std::printf("100 MP rectified %d x %d\n", window.project->rectified_full.cols, window.project->rectified_full.rows);
+    step("undo", [&] { window.act_undo->trigger(); });
+    step("redo", [&] { window.act_redo->trigger(); });
+    window.project->pixels_per_meter = 100;
+    window.output_path = QDir(folder).filePath(QStringLiteral("ausgabe_100mp.png"));
+    step("save", [&] {
+        if (!window.save_project())
+            std::fprintf(stderr, "save failed\n");
+    });
+    window.project->is_modified = false;
+    return worst;
 }
 
 // Child process: open + rectify + save in a fresh window; prints the peak
@@ -212,9 +281,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc > 3 && std::string(argv[1]) == "--peak")
         return peak_memory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    QTemporaryDir dir;
+    if (argc > 1 && std::string(argv[1]) == "stall") {
+        const double stall_100mp = stall_at_100mp(dir.path());
+        std::printf("{\"max_stall_100mp_ms\": %s}\n", fixed(stall_100mp, 1).c_str());
+        return 0;
+    }
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    QTemporaryDir dir;
     const QString photo_path = dir.filePath(QStringLiteral("fassade.jpg"));
     const QString saved_path = dir.filePath(QStringLiteral("fassade_rectified.png"));
     const QString json_path = dir.filePath(QStringLiteral("fassade_rectified.json"));
@@ -317,6 +391,10 @@ int main(int argc, char** argv)
     std::printf("%-40s %10s ms\n", "longest stall (open, rectify, save)", fixed(max_stall, 1).c_str());
     window.project->is_modified = false;
 
+    const double stall_100mp = stall_at_100mp(dir.path());
+    max_stall = std::max(max_stall, stall_100mp);
+    std::printf("%-40s %10s ms\n", "longest stall at 100 MP", fixed(stall_100mp, 1).c_str());
+
     // Repaint of a view at three zooms: 24 MP vs 1 MP.
     ImageViewport view(QStringLiteral("Ansicht"));
     view.resize(1200, 800);
@@ -330,7 +408,7 @@ int main(int argc, char** argv)
         else
             view.set_zoom_level(zoom);
         // Steady state: the reduced copies for far-out zooms have arrived.
-        QThreadPool::globalInstance()->waitForDone();
+        work_pool().waitForDone();
         settle();
         std::vector<double> ms;
         for (int i = 0; i < 15; ++i) {
@@ -390,10 +468,12 @@ int main(int argc, char** argv)
     }
 
     std::printf("{\"rectify_ratio\": %s, \"open_ratio\": %s, \"save_ratio\": %s, \"max_stall_ms\": %s, "
+                "\"max_stall_100mp_ms\": %s, "
                 "\"repaint_24mp_vs_1mp\": %s, \"hit_test_10k_ms\": %s, \"peak_rss_ratio\": %s}\n",
                 fixed(median(rectify_ms) / median(warp_ms), 3).c_str(),
                 fixed(median(open_ms) / median(decode_ms), 3).c_str(),
                 fixed(median(save_ms) / median(encode_ms), 3).c_str(), fixed(max_stall, 1).c_str(),
+                fixed(stall_100mp, 1).c_str(),
                 fixed(repaint_ratio, 3).c_str(), fixed(median(hit_ms), 3).c_str(), fixed(peak_ratio, 3).c_str());
     return 0;
 }

@@ -5,18 +5,18 @@
     <name>AdjustCornersTool</name>
     <message>
         <location filename="../app/tools/adjust_corners_tool.cpp" line="+19"/>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+9"/>
         <source>Warnung</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-17"/>
         <source>Keine 4 Eckpunkte vorhanden.</source>
         <translation>There are no 4 corner points.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Entzerrung konnte nicht berechnet werden.</source>
         <translation>The rectification could not be computed.</translation>
     </message>
@@ -70,7 +70,7 @@
 <context>
     <name>AdjustReferenceTool</name>
     <message>
-        <location filename="../app/main_window_menus.cpp" line="+136"/>
+        <location filename="../app/main_window_menus.cpp" line="+138"/>
         <location filename="../app/tools/adjust_reference_tool.h" line="+20"/>
         <source>Referenz anpassen</source>
         <translation>Adjust reference</translation>
@@ -152,7 +152,7 @@
         <translation>Refining from the photo&apos;s edges …</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Warnung</source>
         <translation>Warning</translation>
     </message>
@@ -380,7 +380,17 @@ Use it as the horizontal reference anyway? No: click again.</translation>
         <translation>--corners is missing: the four corners X1,Y1,X2,Y2,X3,Y3,X4,Y4 in the photo.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+12"/>
+        <source>--add setzt ein Bild aus einem Foto und weiteren derselben Ebene zusammen: nur ein Foto vor --add.</source>
+        <translation>--add composes one image from a photo and more of the same plane: only one photo before --add.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--add: kein Foto angegeben.</source>
+        <translation>--add: no photo given.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>-o: kein Ausgabepfad angegeben.</source>
         <translation>-o: no output path given.</translation>
     </message>
@@ -473,13 +483,13 @@ Use it as the horizontal reference anyway? No: click again.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../app/cli/rectify_command.cpp" line="+158"/>
+        <location filename="../app/cli/rectify_command.cpp" line="+188"/>
         <source>Gespeichert: %1</source>
         <translation>Saved: %1</translation>
     </message>
     <message>
         <location line="+11"/>
-        <location filename="../app/cli/rectify_command.cpp" line="-94"/>
+        <location filename="../app/cli/rectify_command.cpp" line="-96"/>
         <source>Die Datei gibt es schon: %1 (--force überschreibt sie).</source>
         <translation>The file already exists: %1 (--force overwrites it).</translation>
     </message>
@@ -730,7 +740,7 @@ Help: trevanox-cli --help</translation>
         <translation>Not enough memory.</translation>
     </message>
     <message>
-        <location filename="../app/cli/rectify_command.cpp" line="-37"/>
+        <location filename="../app/cli/rectify_command.cpp" line="-63"/>
         <source>Kein Ausgabepfad angegeben.</source>
         <translation>No output path given.</translation>
     </message>
@@ -740,7 +750,27 @@ Help: trevanox-cli --help</translation>
         <translation> – facade: %1 × %2 m</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+15"/>
+        <source>Füge %1 hinzu …</source>
+        <translation>Adding %1 …</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: Bild konnte nicht geladen werden.</source>
+        <translation>%1: the image could not be loaded.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: Bild konnte nicht geladen werden: %2</source>
+        <translation>%1: the image could not be loaded: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 hinzufügen: %2</source>
+        <translation>Adding %1: %2</translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>Kein Objektivprofil für dieses Foto: die EXIF-Angaben nennen keine Kamera mit Objektiv und Brennweite, die die Objektivdatenbank kennt.</source>
         <translation>No lens profile for this photo: its EXIF data name no camera with lens and focal length that the lens database knows.</translation>
     </message>
@@ -765,7 +795,7 @@ Help: trevanox-cli --help</translation>
         <translation>Rectified: %1×%2 px. %3.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m</source>
         <translation>Known size: %1 × %2 m – calibrated (anisotropic): H=%3 V=%4 px/m</translation>
     </message>
@@ -844,6 +874,10 @@ opens in the window as if it had been saved there.
                             korrigierten Foto
   --auto-refine             Ecken und Objektiv aus den geraden Kanten des Fotos
                             verfeinern, wie „Automatisch verfeinern“ (U)
+  --add FOTO                ein weiteres Foto derselben Fassadenebene einfügen,
+                            über übereinstimmende Merkmale (mehrfach möglich,
+                            wie „Foto hinzufügen…“); die Kalibrierpunkte gelten
+                            dann im zusammengesetzten Bild
   --known-size B,H          reale Breite und Höhe dieses Rechtecks in Metern:
                             genau dieses Seitenverhältnis, anisotrop kalibriert
   --calibrate X1,Y1,X2,Y2,METER
@@ -870,6 +904,10 @@ opens in the window as if it had been saved there.
                             photo
   --auto-refine             refine the corners and lens from the photo&apos;s
                             straight edges, like &quot;Auto-refine&quot; (U)
+  --add PHOTO               insert another photo of the same facade plane by
+                            matching features (may be repeated, like &quot;Add
+                            photo…&quot;); the calibration points then apply to the
+                            composed image
   --known-size W,H          real width and height of this rectangle in metres:
                             exactly this aspect ratio, calibrated anisotropically
   --calibrate X1,Y1,X2,Y2,METRES
@@ -886,7 +924,7 @@ opens in the window as if it had been saved there.
 </translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+31"/>
         <source>export – Vorlagen eines gespeicherten Projekts neu schreiben
   --svg, --dxf, --cut       SVG-Vorlage, DXF-Datei, Schneidevorlage neben dem
                             entzerrten Bild des Projekts
@@ -942,6 +980,75 @@ Mehr in der Handbuchseite: man trevanox-cli
         <translation>
 More in the manual page: man trevanox-cli
 </translation>
+    </message>
+</context>
+<context>
+    <name>ControlPointsTool</name>
+    <message>
+        <location filename="../app/tools/control_points_tool.cpp" line="+34"/>
+        <source>Passpunkte brauchen ein entzerrtes Foto: zuerst 4 Ecken klicken.</source>
+        <translation>Control points need a rectified photo: click 4 corners first.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>das neue Foto</source>
+        <translation>the new photo</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>PASSPUNKTE für %1: abwechselnd einen Punkt im Foto (links) und denselben Punkt im entzerrten Bild (rechts) klicken; ab 4 Paaren Enter zum Übernehmen, Esc bricht ab.</source>
+        <translation>CONTROL POINTS for %1: click a point in the photo (left) and the same point in the rectified image (right) in turn; from 4 pairs Enter to accept, Esc cancels.</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>Punkt entfernt.</source>
+        <translation>Point removed.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Passpunkte: %1 Paare, mindestens 4 nötig.</source>
+        <translation>Control points: %1 pairs, at least 4 needed.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Passpunkte: %1 Paare bestimmen keine Entzerrung – Punkte weiter verteilen, nicht alle auf einer Linie.</source>
+        <translation>Control points: %1 pairs determine no rectification – spread the points further, not all on one line.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Passpunkte: %1 Paare, Restfehler %2 px in der Ebene. Enter übernimmt.</source>
+        <translation>Control points: %1 pairs, residual error %2 px in the plane. Enter accepts.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>: %1 px</source>
+        <translation>: %1 px</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Füge das Foto ein …</source>
+        <translation>Inserting the photo …</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Warnung</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Foto %1 neu eingepasst: %2 Passpunkte, Restfehler %3 px in der Ebene.</source>
+        <translation>Photo %1 fitted again: %2 control points, residual error %3 px in the plane.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Foto hinzufügen</source>
+        <translation>Add photo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../app/tools/control_points_tool.h" line="+25"/>
+        <source>Passpunkte</source>
+        <translation>Control points</translation>
     </message>
 </context>
 <context>
@@ -1300,7 +1407,7 @@ More in the manual page: man trevanox-cli
         <translation>The mosaic would be %1 × %2 pixels; at most %3 pixels per side are possible.</translation>
     </message>
     <message>
-        <location filename="../app/core/mosaic/mosaic_project.cpp" line="+105"/>
+        <location filename="../app/core/mosaic/mosaic_project.cpp" line="+106"/>
         <source>Dieses Foto gibt es im Projekt nicht.</source>
         <translation>This photo is not in the project.</translation>
     </message>
@@ -1311,7 +1418,7 @@ More in the manual page: man trevanox-cli
         <translation>Rectification failed (area too small).</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+114"/>
         <source>Foto %1 hinzugefügt: %2 übereinstimmende Merkmale, Restfehler %3 px in der Ebene.</source>
         <translation>Photo %1 added: %2 matching features, residual error %3 px in the plane.</translation>
     </message>
@@ -1319,6 +1426,11 @@ More in the manual page: man trevanox-cli
         <location line="+4"/>
         <source>Foto %1 hinzugefügt: %2 Passpunkte, Restfehler %3 px in der Ebene.</source>
         <translation>Photo %1 added: %2 control points, residual error %3 px in the plane.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Foto %1 von %2</source>
+        <translation>Photo %1 of %2</translation>
     </message>
     <message>
         <location filename="../app/core/mosaic/registration.cpp" line="+211"/>
@@ -1426,12 +1538,12 @@ More in the manual page: man trevanox-cli
         <translation>No output path given.</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+90"/>
         <source>Die Projektdatei enthält kein JSON-Objekt, sondern: %1</source>
         <translation>The project file contains no JSON object but: %1</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>&quot;aspect_method&quot;: &quot;angles&quot; oder &quot;exact&quot; erwartet, &quot;%1&quot; gefunden</source>
         <translation>&quot;aspect_method&quot;: &quot;angles&quot; or &quot;exact&quot; expected, &quot;%1&quot; found</translation>
     </message>
@@ -1456,7 +1568,7 @@ More in the manual page: man trevanox-cli
         <translation>&quot;lens_correction&quot;: the lens correction does not match the source image</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+15"/>
         <source>&quot;crop_rect_xywh&quot;: Liste von vier Zahlen erwartet, %1 Werte gefunden</source>
         <translation>&quot;crop_rect_xywh&quot;: list of four numbers expected, %1 values found</translation>
     </message>
@@ -1476,7 +1588,7 @@ More in the manual page: man trevanox-cli
         <translation>&quot;measurements&quot;: list expected, %1 found</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Ungültiger Wert in der Projektdatei: %1</source>
         <translation>Invalid value in the project file: %1</translation>
     </message>
@@ -1824,7 +1936,7 @@ More in the manual page: man trevanox-cli
         <translation>Point removed. Click reference point %1/4 (%2).</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+41"/>
         <source>Warnung</source>
         <translation>Warning</translation>
     </message>
@@ -1834,7 +1946,7 @@ More in the manual page: man trevanox-cli
         <translation>Rectification failed (area too small).</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+13"/>
         <source>Entzerrt: %1×%2 px. %3. [C] Zuschneiden, [K] Kalibrieren, [A] Maße bekannt, Ctrl+S Speichern.</source>
         <translation>Rectified: %1×%2 px. %3. [C] Crop, [K] Calibrate, [A] Known size, Ctrl+S Save.</translation>
     </message>
@@ -2353,7 +2465,7 @@ Loading...</translation>
 <context>
     <name>WorkCarrier</name>
     <message>
-        <location filename="../app/tools/work_carrier.cpp" line="+23"/>
+        <location filename="../app/tools/work_carrier.cpp" line="+24"/>
         <location line="+4"/>
         <source>Warnung</source>
         <translation>Warning</translation>
@@ -2364,7 +2476,7 @@ Loading...</translation>
         <translation>There is no previous transformation matrix.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+12"/>
         <source>Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.</source>
         <translation>Rectification failed. Corner position restored.</translation>
     </message>
@@ -2631,7 +2743,7 @@ and the calibration follows from its sides (anisotropic).</translation>
 <context>
     <name>trevanox::MainWindow</name>
     <message>
-        <location filename="../app/main_window.cpp" line="+42"/>
+        <location filename="../app/main_window.cpp" line="+44"/>
         <source>Trevanox – Fassaden-Entzerrung</source>
         <translation>Trevanox – Facade Rectification</translation>
     </message>
@@ -2641,17 +2753,17 @@ and the calibration follows from its sides (anisotropic).</translation>
         <translation>Ready. File → Open or drag &amp; drop an image.</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+48"/>
         <source>Quellbild</source>
         <translation>Source image</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Entzerrtes Bild</source>
         <translation>Rectified image</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+100"/>
         <source>Datei öffnen</source>
         <translation>Open file</translation>
     </message>
@@ -2666,12 +2778,13 @@ and the calibration follows from its sides (anisotropic).</translation>
         <translation>Existing project found and loaded: %1</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Lade Bild %1 …</source>
         <translation>Loading image %1 …</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <location filename="../app/main_window_mosaic.cpp" line="+55"/>
         <source>Bild konnte nicht geladen werden:
 %1</source>
         <translation>The image could not be loaded:
@@ -2679,17 +2792,18 @@ and the calibration follows from its sides (anisotropic).</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../app/main_window_files.cpp" line="+68"/>
-        <location line="+121"/>
+        <location filename="../app/main_window_files.cpp" line="+71"/>
+        <location line="+146"/>
         <location line="+57"/>
+        <location filename="../app/main_window_mosaic.cpp" line="+3"/>
         <location filename="../app/main_window_print.cpp" line="+62"/>
         <location line="+21"/>
-        <location filename="../app/main_window_recovery.cpp" line="+120"/>
+        <location filename="../app/main_window_recovery.cpp" line="+127"/>
         <source>Fehler</source>
         <translation>Error</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).</source>
         <translation>Image loaded: %1 (%2×%3). Click 4 reference points (TL → TR → BR → BL).</translation>
     </message>
@@ -2718,9 +2832,30 @@ Das Programm wird ohne Speichern beendet.</source>
 The program quits without saving.</translation>
     </message>
     <message>
-        <location filename="../app/main_window_busy.cpp" line="+24"/>
+        <location filename="../app/main_window_busy.cpp" line="+79"/>
         <source>Bitte warten – %1</source>
         <translation>Please wait – %1</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <location line="+98"/>
+        <source>Breche ab – %1</source>
+        <translation>Cancelling – %1</translation>
+    </message>
+    <message>
+        <location line="-85"/>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die laufende Arbeit abbrechen (Esc)</source>
+        <translation>Cancel the running work (Esc)</translation>
+    </message>
+    <message>
+        <location line="+83"/>
+        <source>Abgebrochen: %1</source>
+        <translation>Cancelled: %1</translation>
     </message>
     <message>
         <location filename="../app/main_window_drawing.cpp" line="+18"/>
@@ -2759,7 +2894,7 @@ The program quits without saving.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/main_window_tools.cpp" line="+204"/>
+        <location filename="../app/main_window_tools.cpp" line="+221"/>
         <source>Polygon</source>
         <translation>Polygon</translation>
     </message>
@@ -2799,19 +2934,19 @@ The program quits without saving.</translation>
         <translation>Architectural shapes (presets)</translation>
     </message>
     <message>
-        <location filename="../app/main_window_files.cpp" line="-181"/>
+        <location filename="../app/main_window_files.cpp" line="-208"/>
         <source>Lade Projekt %1 …</source>
         <translation>Loading project %1 …</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Projekt konnte nicht geladen werden:
 %1</source>
         <translation>The project could not be loaded:
 %1</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+20"/>
         <source> – gespeicherter Pfad fehlt, verwendet: %1</source>
         <translation> – saved path missing, used: %1</translation>
     </message>
@@ -2832,6 +2967,11 @@ The program quits without saving.</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Hinzugefügtes Foto: %1</source>
+        <translation>Added photo: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Dateien nicht gefunden</source>
         <translation>Files not found</translation>
     </message>
@@ -2843,12 +2983,12 @@ The program quits without saving.</translation>
 %1</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+100"/>
         <source>Speichere %1 …</source>
         <translation>Saving %1 …</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+15"/>
         <source>Projekt konnte nicht gespeichert werden:
 %1</source>
         <translation>The project could not be saved:
@@ -2862,10 +3002,11 @@ The program quits without saving.</translation>
     </message>
     <message>
         <location line="-41"/>
-        <location filename="../app/main_window_known_size.cpp" line="+67"/>
-        <location filename="../app/main_window_lens.cpp" line="+125"/>
+        <location filename="../app/main_window_known_size.cpp" line="+68"/>
+        <location filename="../app/main_window_lens.cpp" line="+124"/>
         <location line="+28"/>
-        <location filename="../app/main_window_rectification.cpp" line="+53"/>
+        <location filename="../app/main_window_mosaic.cpp" line="+87"/>
+        <location filename="../app/main_window_rectification.cpp" line="+71"/>
         <source>Warnung</source>
         <translation>Warning</translation>
     </message>
@@ -2920,7 +3061,7 @@ Create it?</translation>
 %1</translation>
     </message>
     <message>
-        <location filename="../app/main_window_history.cpp" line="+33"/>
+        <location filename="../app/main_window_history.cpp" line="+34"/>
         <source>&amp;Rückgängig: Punkt entfernen</source>
         <translation>&amp;Undo: remove point</translation>
     </message>
@@ -2931,7 +3072,7 @@ Create it?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../app/main_window_menus.cpp" line="-87"/>
+        <location filename="../app/main_window_menus.cpp" line="-89"/>
         <source>&amp;Rückgängig</source>
         <translation>&amp;Undo</translation>
     </message>
@@ -2947,17 +3088,17 @@ Create it?</translation>
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Rückgängig: %1</source>
         <translation>Undone: %1</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+16"/>
         <source>Wiederholt: %1</source>
         <translation>Redone: %1</translation>
     </message>
     <message>
-        <location filename="../app/main_window_known_size.cpp" line="-18"/>
+        <location filename="../app/main_window_known_size.cpp" line="-19"/>
         <source>Entzerren</source>
         <translation>Rectify</translation>
     </message>
@@ -2967,7 +3108,7 @@ Create it?</translation>
         <translation>Known size</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Entzerrung fehlgeschlagen (Bereich zu klein).</source>
         <translation>Rectification failed (area too small).</translation>
     </message>
@@ -2982,7 +3123,7 @@ Create it?</translation>
         <translation>Calibrate</translation>
     </message>
     <message>
-        <location filename="../app/main_window_lens.cpp" line="-109"/>
+        <location filename="../app/main_window_lens.cpp" line="-108"/>
         <source>&amp;Linien begradigen</source>
         <translation>&amp;Straighten lines</translation>
     </message>
@@ -3002,7 +3143,7 @@ Create it?</translation>
         <translation>Apply lens profile: %1</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+28"/>
         <source>Korrigiere Objektivverzeichnung: %1×%2 px …</source>
         <translation>Correcting lens distortion: %1×%2 px …</translation>
     </message>
@@ -3013,6 +3154,7 @@ Create it?</translation>
     </message>
     <message>
         <location line="+6"/>
+        <location filename="../app/main_window_mosaic.cpp" line="-83"/>
         <source>Objektivprofil angewendet: %1</source>
         <translation>Lens profile applied: %1</translation>
     </message>
@@ -3142,7 +3284,7 @@ Create it?</translation>
         <translation>&amp;Measure</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>&amp;Raster an/aus</source>
         <translation>&amp;Grid on/off</translation>
     </message>
@@ -3334,22 +3476,22 @@ Photo: %1</translation>
         <translation>Unsaved work restored.</translation>
     </message>
     <message>
-        <location filename="../app/main_window_rectification.cpp" line="-28"/>
+        <location filename="../app/main_window_rectification.cpp" line="-44"/>
         <source>Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, höchstens %3 Millionen Pixel sind möglich. Die Ecken enger wählen.</source>
         <translation>The rectified image would be too large for the memory: %1 × %2 pixels, at most %3 million pixels are possible. Choose the corners closer together.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+15"/>
         <source>Entzerre %1×%2 px …</source>
         <translation>Rectifying %1×%2 px …</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+22"/>
         <source>Neu zuschneiden braucht das Originalfoto mit seinen 4 Ecken; es ist in diesem Projekt nicht vorhanden.</source>
         <translation>Cropping again needs the original photo with its 4 corners; this project does not have it.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Entzerrung konnte nicht berechnet werden.</source>
         <translation>The rectification could not be computed.</translation>
     </message>
@@ -3359,18 +3501,23 @@ Photo: %1</translation>
         <translation>Close (%1)</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+65"/>
+        <source>Auf einem hinzugefügten Foto werden nur Passpunkte gesetzt (Shift+P); die Ecken liegen auf Foto 1.</source>
+        <translation>On an added photo only control points are set (Shift+P); the corners lie on photo 1.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Entzerrt (%1, %2)</source>
         <translation>Rectified (%1, %2)</translation>
     </message>
     <message>
         <location line="+17"/>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>Komplett-Reset</source>
         <translation>Full reset</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>Eckpunkte, Entzerrung, Kalibrierung, Messungen und Zeichnung werden verworfen.
 
 Wirklich zurücksetzen?</source>
@@ -3379,9 +3526,82 @@ Wirklich zurücksetzen?</source>
 Really reset?</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+45"/>
         <source>Reset. Klicke 4 Referenzpunkte.</source>
         <translation>Reset. Click 4 reference points.</translation>
+    </message>
+    <message>
+        <location filename="../app/main_window_mosaic.cpp" line="-40"/>
+        <source>Foto &amp;hinzufügen…</source>
+        <translation>Add p&amp;hoto…</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ein weiteres Foto derselben Fassadenebene in das entzerrte Bild einfügen (Ctrl+Shift+O)</source>
+        <translation>Insert another photo of the same facade plane into the rectified image (Ctrl+Shift+O)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Passpunkte</source>
+        <translation>Control &amp;points</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Ein Foto über Paare gleicher Punkte in Foto und entzerrtem Bild einpassen (Shift+P)</source>
+        <translation>Fit a photo by pairs of the same points in the photo and the rectified image (Shift+P)</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Lade %1 …</source>
+        <translation>Loading %1 …</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <location line="+12"/>
+        <location line="+29"/>
+        <location line="+14"/>
+        <source>Foto hinzufügen</source>
+        <translation>Add photo</translation>
+    </message>
+    <message>
+        <location line="-54"/>
+        <location line="+12"/>
+        <source>Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)</source>
+        <translation>Image files (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;All files (*)</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Fotos hinzufügen geht erst, wenn das erste Foto entzerrt ist: 4 Ecken klicken.</source>
+        <translation>Photos can be added only once the first photo is rectified: click 4 corners.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Suche übereinstimmende Merkmale in %1 …</source>
+        <translation>Searching for matching features in %1 …</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>
+
+Das Foto stattdessen über Passpunkte einpassen (je ein Punkt im Foto und derselbe im entzerrten Bild, mindestens 4 Paare)?</source>
+        <translation>
+
+Fit the photo by control points instead (one point in the photo and the same in the rectified image each, at least 4 pairs)?</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Setze das Bild ohne Foto %1 neu zusammen …</source>
+        <translation>Composing the image again without photo %1 …</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Foto entfernen</source>
+        <translation>Remove photo</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Foto %1 entfernt.</source>
+        <translation>Photo %1 removed.</translation>
     </message>
 </context>
 <context>
@@ -3448,6 +3668,29 @@ Really reset?</translation>
         <location line="+0"/>
         <source>%1 Messungen</source>
         <translation>%1 measurements</translation>
+    </message>
+</context>
+<context>
+    <name>trevanox::PhotoSelector</name>
+    <message>
+        <location filename="../app/panels/photo_selector.cpp" line="+18"/>
+        <source>Vorheriges Foto</source>
+        <translation>Previous photo</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nächstes Foto</source>
+        <translation>Next photo</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Foto entfernen</source>
+        <translation>Remove photo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das gezeigte Foto aus der Ebene nehmen (rückgängig machbar)</source>
+        <translation>Take the shown photo out of the plane (can be undone)</translation>
     </message>
 </context>
 <context>
@@ -3683,7 +3926,7 @@ that you are about to mark in the image:</translation>
 <context>
     <name>trevanox::ZoomOverlay</name>
     <message>
-        <location filename="../app/image_viewport.cpp" line="+129"/>
+        <location filename="../app/image_viewport.cpp" line="+130"/>
         <source>Verkleinern</source>
         <translation>Zoom out</translation>
     </message>

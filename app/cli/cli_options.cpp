@@ -36,7 +36,7 @@ QCommandLineOption valued(const QString& name)
 
 // Reads `arguments` with the command's options (and --help). Qt's parser
 // says what it did not understand, in German when its translations are
-// installed; an option given twice is refused here.
+// installed; an option given twice is refused here (but --add).
 void parse(QCommandLineParser& parser, const QString& command, const QStringList& arguments)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -45,7 +45,7 @@ void parse(QCommandLineParser& parser, const QString& command, const QStringList
         throw UsageError(parser.errorText());
     std::map<QString, int> seen;
     for (const QString& name : parser.optionNames())
-        if (++seen[name] == 2)
+        if (name != QLatin1String("add") && ++seen[name] == 2)  // photographs are added one --add each
             throw UsageError(QCoreApplication::translate("Cli", "Die Option %1 ist mehrfach angegeben.").arg(dashed(name)));
 }
 
@@ -167,7 +167,7 @@ double parse_reference_length(const QString& option, const QString& text)
 RectifyRequest parse_rectify(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    for (const char* name : {"corners", "known-size", "calibrate", "calibrate-h", "calibrate-v", "scale", "o"})
+    for (const char* name : {"corners", "known-size", "calibrate", "calibrate-h", "calibrate-v", "scale", "add", "o"})
         parser.addOption(valued(QString::fromLatin1(name)));
     for (const char* name : {"lens-profile", "auto-refine", "dxf", "cut", "force"})
         parser.addOption(flag(QString::fromLatin1(name)));
@@ -191,6 +191,13 @@ RectifyRequest parse_rectify(const QStringList& arguments)
         if (parser.isSet(option))
             *target = parse_reference(dashed(option), parser.value(option));
     }
+    request.added = parser.values(QStringLiteral("add"));
+    if (!request.added.isEmpty() && request.photos.size() > 1)
+        throw UsageError(QCoreApplication::translate("Cli", "--add setzt ein Bild aus einem Foto und weiteren derselben Ebene zusammen: "
+                                        "nur ein Foto vor --add."));
+    for (const QString& added : request.added)
+        if (added.trimmed().isEmpty())
+            throw UsageError(QCoreApplication::translate("Cli", "--add: kein Foto angegeben."));
     request.lens_profile = parser.isSet(QStringLiteral("lens-profile"));
     request.auto_refine = parser.isSet(QStringLiteral("auto-refine"));
     request.dxf = parser.isSet(QStringLiteral("dxf"));

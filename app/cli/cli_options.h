@@ -24,6 +24,7 @@ struct ReferenceLine {
 struct RectifyRequest {
     QStringList photos;
     PointList corners;  // four
+    QStringList added;  // further photographs of the plane (--add), in their order
     std::optional<std::array<double, 2>> known_size_m;
     bool lens_profile = false;
     bool auto_refine = false;

@@ -12,7 +12,9 @@
 #include "cli/commands.h"
 #include "core/io/paths.h"
 #include "core/geometry/auto_refine.h"
+#include "core/io/image_io.h"
 #include "core/lens/lens_profiles.h"
+#include "core/mosaic/mosaic_project.h"
 #include "core/project/rectify_flow.h"
 #include "core/text.h"
 #include "shape_text.h"
@@ -48,6 +50,32 @@ void fail_if(const std::string& error)
 {
     if (!error.empty())
         throw InputError(QString::fromStdString(error));
+}
+
+// "Foto hinzufügen…": another photograph of the plane, placed by its
+// matching features (point pairs are set in the window); the line to report.
+QString add_to_plane(Project& project, const QString& path, bool lens_profile, const QString& step_prefix)
+{
+    const QString name = QFileInfo(path).fileName();
+    Progress::instance().show(step_prefix + QCoreApplication::translate("Cli", "Füge %1 hinzu …").arg(name));
+    std::string reason;
+    auto photo = read_photo_to_add(path.toStdString(), lens_profile, &reason);
+    if (!photo) {
+        throw InputError(reason.empty()
+                             ? QCoreApplication::translate("Cli", "%1: Bild konnte nicht geladen werden.").arg(path)
+                             : QCoreApplication::translate("Cli", "%1: Bild konnte nicht geladen werden: %2")
+                                   .arg(path, QString::fromStdString(reason)));
+    }
+    const auto snapshot = mosaic_snapshot(project);
+    if (!snapshot)
+        throw InputError(QString::fromStdString(RECTIFY_FAILED_TEXT));
+    MosaicOptions options;
+    options.max_pixels = decoded_pixel_limit();
+    MosaicChangeResult result = add_photo(*snapshot, std::move(*photo), options);
+    if (!result.change)
+        throw InputError(QCoreApplication::translate("Cli", "%1 hinzufügen: %2").arg(name, QString::fromStdString(result.refusal)));
+    take_mosaic_change(project, std::move(*result.change));
+    return QString::fromStdString(added_photo_status(project.added_photos.back(), project.added_photos.size() + 1));
 }
 
 // One photograph from opening to the saved set; the lines to report.
@@ -129,6 +157,8 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
                   .arg(project.rectified_full.cols)
                   .arg(project.rectified_full.rows)
                   .arg(aspect_status_text(*project.aspect_estimate));
+    for (const QString& added : request.added)
+        report << add_to_plane(project, added, request.lens_profile, step_prefix);
 
     if (request.known_size_m) {
         report << QCoreApplication::translate("Cli", "Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m")

@@ -1,5 +1,6 @@
 #include "commands/project_state.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace trevanox {
@@ -31,6 +32,17 @@ bool same_lens(const std::optional<LensCorrection>& a, const std::optional<LensC
         return a.has_value() == b.has_value();
     return a->model == b->model && a->k1 == b->k1 && a->coefficients == b->coefficients && a->center == b->center &&
            a->original_size == b->original_size && a->corrected_size == b->corrected_size && a->offset == b->offset;
+}
+
+bool same_photos(const std::vector<MosaicPhoto>& a, const std::vector<MosaicPhoto>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!same_image(a[i].image, b[i].image) || a[i].homography != b[i].homography ||
+            !same_lens(a[i].lens_correction, b[i].lens_correction))
+            return false;
+    return true;
 }
 
 // The saved form of a state: what the project file would hold.
@@ -67,6 +79,8 @@ ProjectState ProjectState::of(const Project& p, bool with_elements)
     s.aspect_estimate = p.aspect_estimate;
     s.rectified_full = p.rectified_full;
     s.rectified_cropped = p.rectified_cropped;
+    s.added_photos = p.added_photos;
+    s.mosaic_offset = p.mosaic_offset;
     s.layers.reserve(p.drawing.layers.size());
     for (const LayerPtr& layer : p.drawing.layers)
         s.layers.push_back(*layer);
@@ -98,6 +112,8 @@ void ProjectState::restore_to(Project& p) const
     p.aspect_estimate = aspect_estimate;
     p.rectified_full = rectified_full;
     p.rectified_cropped = rectified_cropped;
+    p.added_photos = added_photos;
+    p.mosaic_offset = mosaic_offset;
     // New records: the layers panel edits records in place, and the ones it
     // holds now must not change what this state says.
     p.drawing.layers.clear();
@@ -125,7 +141,7 @@ bool ProjectState::images_differ(const ProjectState& other) const
 {
     return !same_image(rectified_full, other.rectified_full) ||
            !same_image(rectified_cropped, other.rectified_cropped) ||
-           !same_lens(lens_correction, other.lens_correction);
+           !same_lens(lens_correction, other.lens_correction) || !same_photos(added_photos, other.added_photos);
 }
 
 std::size_t ProjectState::image_bytes_not_in(const ProjectState& other) const
@@ -135,6 +151,12 @@ std::size_t ProjectState::image_bytes_not_in(const ProjectState& other) const
         const bool shared = same_image(*mine, other.rectified_full) || same_image(*mine, other.rectified_cropped);
         if (!shared)
             bytes += bytes_of(*mine);
+    }
+    for (const MosaicPhoto& mine : added_photos) {
+        const bool shared = std::any_of(other.added_photos.begin(), other.added_photos.end(),
+                                        [&](const MosaicPhoto& theirs) { return same_image(mine.image, theirs.image); });
+        if (!shared)
+            bytes += bytes_of(mine.image);
     }
     return bytes;
 }

@@ -39,6 +39,9 @@ struct ProjectState {
     std::optional<AutoRefinement> auto_refinement;
     cv::Mat rectified_full;
     cv::Mat rectified_cropped;
+    // The photographs added to the plane (sharing their pixels) and where the plane lies in the mosaic.
+    std::vector<MosaicPhoto> added_photos;
+    cv::Point mosaic_offset;
     std::vector<Layer> layers;
     // Deep copies of the elements, when the change moves the whole drawing.
     std::optional<std::vector<ElementPtr>> elements;
@@ -50,7 +53,8 @@ struct ProjectState {
 
     // Whether the two states would save the same project and show the same images.
     bool same_as(const ProjectState& other) const;
-    // Whether the photograph's frame or the rectified images differ: the views need their images again.
+    // Whether the photograph's frame, the added photographs or the rectified
+    // images differ: the views need their images again.
     bool images_differ(const ProjectState& other) const;
     // Bytes of the images held here that `other` does not share.
     std::size_t image_bytes_not_in(const ProjectState& other) const;

@@ -23,12 +23,13 @@ void AdjustCornersTool::start()
     if (project->rectified_full.empty() || !project->transform_matrix) {
         auto result = host_.rectify();
         if (!result) {
-            host_.dialogs().warning(
-                host_.dialog_parent(), tr("Warnung"),
-                host_.rectify_failure_text(tr("Entzerrung konnte nicht berechnet werden.")));
+            if (!host_.rectify_cancelled())
+                host_.dialogs().warning(
+                    host_.dialog_parent(), tr("Warnung"),
+                    host_.rectify_failure_text(tr("Entzerrung konnte nicht berechnet werden.")));
             return;
         }
-        project->take_rectification(std::move(*result));
+        take_project_rectification(*project, std::move(*result));
     }
     if (host_.take_canvas_mismatch()) {
         // The stored image was made by an estimate this program cannot

@@ -58,11 +58,12 @@ void AutoRefiner::run()
     if (project.transform_matrix && !project.rectified_full.empty()) {
         ok = host_.rerectify_carrying_work(old_corners);
     } else if (auto rectified = host_.rectify()) {
-        project.take_rectification(std::move(*rectified));
+        take_project_rectification(project, std::move(*rectified));
     } else {
         ok = false;
-        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
-                                host_.rectify_failure_text(tr("Entzerrung fehlgeschlagen.")));
+        if (!host_.rectify_cancelled())
+            host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
+                                    host_.rectify_failure_text(tr("Entzerrung fehlgeschlagen.")));
     }
     if (!ok) {
         project.lens_correction = std::move(old_lens);

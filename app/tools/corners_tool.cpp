@@ -69,6 +69,11 @@ void CornersTool::source_frame_changed(const std::function<PointList(const Point
 void CornersTool::rectify()
 {
     Project& project = *host_.project();
+    // What a rectification stopped by the user puts back.
+    const PointList old_corners = project.corners;
+    const auto old_known_size = project.known_size_m;
+    const auto old_refinement = project.auto_refinement;
+    const std::string old_method = project.aspect_method;
     project.corners = points_;
     project.known_size_m.reset();  // a new rectangle: its size is not known yet
     project.auto_refinement.reset();
@@ -77,15 +82,25 @@ void CornersTool::rectify()
         project.focal_px = focal_px_for_photo(project.source_image_path, project.source_image.size());
     auto result = host_.rectify();
     if (!result) {
-        host_.dialogs().warning(
-            host_.dialog_parent(), tr("Warnung"),
-            host_.rectify_failure_text(tr("Entzerrung fehlgeschlagen (Bereich zu klein).")));
-        points_.clear();
+        if (host_.rectify_cancelled()) {
+            // Stopped by the user: everything as before the fourth click.
+            project.corners = old_corners;
+            project.known_size_m = old_known_size;
+            project.auto_refinement = old_refinement;
+            project.aspect_method = old_method;
+            points_.pop_back();
+        } else {
+            host_.dialogs().warning(
+                host_.dialog_parent(), tr("Warnung"),
+                host_.rectify_failure_text(tr("Entzerrung fehlgeschlagen (Bereich zu klein).")));
+            points_.clear();
+        }
         host_.refresh_overlays(View::Source);
+        host_.tool_input_changed();
         return;
     }
-    const QString shape = aspect_status_text(result->geometry.aspect);
-    project.take_rectification(std::move(*result));
+    const QString shape = aspect_status_text(result->rectification.geometry.aspect);
+    take_project_rectification(project, std::move(*result));
     project.rectified_cropped = cv::Mat();
     project.crop_rect.reset();
     project.is_modified = true;

@@ -37,6 +37,7 @@ enum class ToolKind {
     Shape,
     AdjustCorners,
     LensLines,
+    ControlPoints,
 };
 
 enum class View { Source, Rectified };

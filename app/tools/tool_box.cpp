@@ -3,6 +3,7 @@
 #include "tools/adjust_corners_tool.h"
 #include "tools/adjust_reference_tool.h"
 #include "tools/calibration_tool.h"
+#include "tools/control_points_tool.h"
 #include "tools/corners_tool.h"
 #include "tools/crop_tool.h"
 #include "tools/draw_tools.h"
@@ -38,6 +39,7 @@ ToolBox::ToolBox(ToolHost& host)
     tools_[index(ToolKind::Shape)] = std::make_unique<ShapeTool>(host);
     tools_[index(ToolKind::AdjustCorners)] = std::make_unique<AdjustCornersTool>(host);
     tools_[index(ToolKind::LensLines)] = std::make_unique<LensLinesTool>(host);
+    tools_[index(ToolKind::ControlPoints)] = std::make_unique<ControlPointsTool>(host);
 }
 
 ToolBox::~ToolBox() = default;
@@ -50,6 +52,11 @@ Tool& ToolBox::get(ToolKind kind) const
 SelectTool& ToolBox::select() const
 {
     return static_cast<SelectTool&>(get(ToolKind::Select));
+}
+
+ControlPointsTool& ToolBox::control_points() const
+{
+    return static_cast<ControlPointsTool&>(get(ToolKind::ControlPoints));
 }
 
 ShapeTool& ToolBox::shape() const

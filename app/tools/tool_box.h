@@ -13,6 +13,7 @@ namespace trevanox {
 
 class SelectTool;
 class ShapeTool;
+class ControlPointsTool;
 class ToolHost;
 
 class ToolBox {
@@ -26,6 +27,7 @@ public:
     Tool& get(ToolKind kind) const;
     SelectTool& select() const;
     ShapeTool& shape() const;
+    ControlPointsTool& control_points() const;
 
     template <class F>
     void for_each(F f) const
@@ -36,7 +38,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kCount = static_cast<std::size_t>(ToolKind::LensLines) + 1;
+    static constexpr std::size_t kCount = static_cast<std::size_t>(ToolKind::ControlPoints) + 1;
     std::array<std::unique_ptr<Tool>, kCount> tools_;
 };
 

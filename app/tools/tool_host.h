@@ -13,6 +13,7 @@
 
 #include "core/geometry/rectification.h"
 #include "core/lens/lens_model.h"
+#include "core/mosaic/mosaic_project.h"
 #include "tools/tool.h"
 
 class QWidget;
@@ -64,11 +65,15 @@ public:
         return std::move(*result);
     }
 
-    // The photograph rectified with the project's corners, off the GUI thread;
+    // The photograph rectified with the project's corners (with the added
+    // photographs, their mosaic), off the GUI thread;
     // nothing when it fails or the canvas would not fit into memory, and then
     // `rectify_failure_text` says why instead of `usual`.
-    virtual std::optional<Rectification> rectify() = 0;
+    virtual std::optional<ProjectRectification> rectify() = 0;
     virtual QString rectify_failure_text(const QString& usual) const = 0;
+    // The last `rectify` found nothing because the user stopped it: the
+    // status says so, and no warning follows.
+    virtual bool rectify_cancelled() const { return false; }
     // The full rectified image made again from the photograph (for a project
     // stored cropped); false, with the reason shown, when it cannot be.
     virtual bool rebuild_full_rectified() = 0;
@@ -90,6 +95,18 @@ public:
 
     // The four clicked corners rectified the photograph.
     virtual void corners_rectified() = 0;
+
+    // The photograph the source view shows: 0 the first, n the n-th added one.
+    virtual std::size_t shown_photo() const = 0;
+    virtual void show_photo(std::size_t index) = 0;
+    // The active tool's own photograph (one waiting to be added) came or went.
+    virtual void source_photo_changed() = 0;
+    // A photograph chosen by the user and read (off the GUI thread), with its
+    // lens profile where the first photograph's lens is corrected; nothing
+    // when cancelled or unreadable (then the reason was shown).
+    virtual std::optional<MosaicPhoto> choose_photo_to_add() = 0;
+    // How mosaics are made here: the canvas limited to what memory holds.
+    virtual MosaicOptions mosaic_options() const = 0;
 
     // The layer new elements go on (empty when none is active), or the
     // reason why none can take one.

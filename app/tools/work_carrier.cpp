@@ -1,5 +1,6 @@
 #include "tools/work_carrier.h"
 
+#include "core/mosaic/mosaic_project.h"
 #include "core/project/project.h"
 #include "dialog_host.h"
 #include "tools/tool_host.h"
@@ -8,7 +9,7 @@ namespace trevanox {
 
 void WorkCarrier::begin(const Project& project)
 {
-    baseline_ = Baseline{project.corners, *project.transform_matrix, CarriedWork::of(project),
+    baseline_ = Baseline{project.corners, full_homography(project), CarriedWork::of(project),
                          work_fingerprint(project)};
 }
 
@@ -28,8 +29,13 @@ bool WorkCarrier::rerectify(ToolHost& host, const PointList& corners_before)
                                tr("Keine alte Transformationsmatrix vorhanden."));
         return false;
     }
-    const cv::Matx33d m_old = *project->transform_matrix;
+    const cv::Matx33d m_old = full_homography(*project);
     auto result = host.rectify();
+    if (!result && host.rectify_cancelled()) {
+        project->corners = corners_before;  // stopped by the user: the corners as they were, no warning
+        host.refresh_overlays(View::Source);
+        return false;
+    }
     if (!result)
         return refuse(
             host.rectify_failure_text(tr("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.")));
@@ -46,13 +52,13 @@ bool WorkCarrier::rerectify(ToolHost& host, const PointList& corners_before)
     // Back at the start (the same corners and the same shape: a known size
     // changes the shape without moving a corner), the work is the one from
     // the start exactly, without the rounding of a round trip.
-    const bool back_at_start = same_points(project->corners, baseline_->corners) &&
-                               result->homography == baseline_->transform;
-    const cv::Matx33d h = back_at_start ? cv::Matx33d::eye() : cv::Matx33d(result->homography * m_base_inv);
-    carry_work(*project, baseline_->work, h, result->image);
+    const cv::Matx33d m_new = result->full_homography();
+    const bool back_at_start = same_points(project->corners, baseline_->corners) && m_new == baseline_->transform;
+    const cv::Matx33d h = back_at_start ? cv::Matx33d::eye() : cv::Matx33d(m_new * m_base_inv);
+    carry_work(*project, baseline_->work, h, result->rectification.image);
     baseline_->fingerprint = work_fingerprint(*project);
 
-    project->take_rectification(std::move(*result));
+    take_project_rectification(*project, std::move(*result));
     project->is_modified = true;
     // The caller records the change; the views follow it.
     return true;

@@ -37,7 +37,7 @@ public:
 private:
     struct Baseline {
         PointList corners;
-        cv::Matx33d transform;
+        cv::Matx33d transform;  // the first photograph's working pixels -> full-image pixels
         CarriedWork work;
         std::string fingerprint;  // of the work last carried into the project
     };

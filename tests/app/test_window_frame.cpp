@@ -30,7 +30,8 @@ TEST_F(WindowFrame, StartsIdleWithTheConstructionTitleAndReadyText)
     EXPECT_EQ(window->tool_kind(), ToolKind::Idle);
     EXPECT_EQ(status(), QStringLiteral("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
     EXPECT_EQ(window->mode_label->text(), QStringLiteral("  Modus: –  "));
-    EXPECT_EQ(window->viewport_splitter->widget(0), window->source_viewport);
+    // The source view on the left (below the photo selector), the rectified one on the right.
+    EXPECT_TRUE(window->viewport_splitter->widget(0)->isAncestorOf(window->source_viewport));
     EXPECT_EQ(window->viewport_splitter->widget(1), window->rectified_viewport);
     EXPECT_EQ(window->right_panel->count(), 3);
     for (QAction* a : {window->act_save, window->act_save_as, window->act_crop, window->act_calibrate,

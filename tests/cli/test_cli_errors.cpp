@@ -82,7 +82,7 @@ TEST_F(CliErrors, EachEndsWithItsStatusAndReasonAndWritesNothing)
          "--known-size kalibriert schon"},
         {"a project that is no JSON", {"export", photo.chopped(3) + "json", "--svg"}, 1,
          "Projekt konnte nicht geladen werden:"},
-        {"an unknown option", {"rectify", photo, "--corners", kCorners, "--add", photo}, 2,
+        {"an unknown option", {"rectify", photo, "--corners", kCorners, "--merge", photo}, 2,
          "Hilfe: trevanox-cli --help"},
         {"no command", {}, 2, "Kein Befehl angegeben"},
         {"no straight edges to refine from", {"rectify", blank, "--corners", kCorners, "--auto-refine"}, 1,

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cli/cli_process.h"
+#include "core/mosaic/mosaic_scenario.h"
 #include "dialogs/export_dialog.h"
 #include "dialogs/known_size_dialog.h"
 #include "support/window_fixture.h"
@@ -52,6 +53,19 @@ void write_tagged_photo(const QString& path, int w, int h)
     exif["Exif.Photo.FocalLength"] = "24/1";
     image->setExifData(exif);
     image->writeMetadata();
+}
+
+// The files the command line wrote are those the window saved; project
+// files up to their layers' random ids.
+void expect_same_files(const std::map<QString, std::string>& written, const std::map<QString, std::string>& saved)
+{
+    for (const auto& [name, bytes] : saved) {
+        ASSERT_TRUE(written.count(name)) << name.toStdString() << " missing";
+        if (name.endsWith(QLatin1String(".json")))
+            EXPECT_EQ(with_numbered_ids(written.at(name)), with_numbered_ids(bytes)) << name.toStdString();
+        else
+            EXPECT_TRUE(written.at(name) == bytes) << name.toStdString() << " differs";
+    }
 }
 
 class CliRectify : public WindowTest {
@@ -177,14 +191,73 @@ TEST_F(CliRectify, WritesTheFilesOfTheWindowsSaveByteForByte)
         EXPECT_TRUE(run.err.isEmpty()) << run;
         const auto written = files_in(folder, {photo_name});
         ASSERT_EQ(written.size(), saved.size()) << run;
-        for (const auto& [name, bytes] : saved) {
-            ASSERT_TRUE(written.count(name)) << name.toStdString() << " missing";
-            if (name.endsWith(QLatin1String(".json")))
-                EXPECT_EQ(with_numbered_ids(written.at(name)), with_numbered_ids(bytes)) << name.toStdString();
-            else
-                EXPECT_TRUE(written.at(name) == bytes) << name.toStdString() << " differs";
-        }
+        expect_same_files(written, saved);
     }
+}
+
+
+// --add builds the mosaic that "Foto hinzufügen…" builds in the window, and
+// the calibration lies in its pixels: the same files, byte for byte.
+TEST_F(CliRectify, AddedPhotosGiveTheWindowsMosaic)
+{
+    using namespace facade_scene;
+    const Facade wall = make_facade(60.0, 7);
+    const QString folder = dir.filePath(QStringLiteral("mosaik"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList photos;
+    std::vector<Photo> rendered;
+    for (const Camera& camera : three_cameras(0.0)) {
+        rendered.push_back(render(wall, camera));
+        photos << QDir(folder).filePath(QStringLiteral("foto%1.png").arg(photos.size() + 1));
+        ASSERT_TRUE(cv::imwrite(photos.back().toStdString(), rendered.back().image));
+    }
+    QStringList corners;
+    window->load_file(photos[0]);
+    for (const cv::Point2d& m : reference_rectangle()) {
+        const cv::Point2d p = apply(rendered[0].to_working, m);
+        const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
+        click_image(window->source_viewport, x, y);
+        corners << QString::number(x) << QString::number(y);
+    }
+    ASSERT_TRUE(window->add_photo_file(photos[1]));
+    ASSERT_TRUE(window->add_photo_file(photos[2]));
+    // 20 m along the foot of the wall, through all three photographs.
+    const Project& p = *window->project;
+    const auto pixel = [&](cv::Point2d m) {
+        const cv::Point2d q = apply(*p.transform_matrix * rendered[0].to_working, m) + cv::Point2d(p.mosaic_offset);
+        return cv::Point(int(std::lround(q.x)), int(std::lround(q.y)));
+    };
+    const cv::Point a = pixel({4.0, 7.0}), b = pixel({24.0, 7.0});
+    calibrate(20.0, a.x, a.y, b.x, b.y);
+    ASSERT_TRUE(window->save_project());
+    const auto saved = files_in(folder, {QStringLiteral("foto1.png"), QStringLiteral("foto2.png"),
+                                             QStringLiteral("foto3.png")});
+    ASSERT_EQ(saved.size(), 3u);  // image, project, template
+    remove_files(folder, saved);
+
+    const CliRun run = run_cli({QStringLiteral("rectify"), photos[0], QStringLiteral("--corners"), corners.join(','),
+                                QStringLiteral("--add"), photos[1], QStringLiteral("--add"), photos[2],
+                                QStringLiteral("--calibrate"),
+                                QStringLiteral("%1,%2,%3,%4,20.00").arg(a.x).arg(a.y).arg(b.x).arg(b.y)});
+    ASSERT_EQ(run.status, 0) << run;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Foto 3 hinzugefügt: "))) << run;
+    const auto written = files_in(folder, {QStringLiteral("foto1.png"), QStringLiteral("foto2.png"),
+                                               QStringLiteral("foto3.png")});
+    ASSERT_EQ(written.size(), saved.size()) << run;
+    expect_same_files(written, saved);
+
+    // A photograph of nothing alike: status 1, the reason, nothing written.
+    remove_files(folder, written);
+    const QString blank = QDir(folder).filePath(QStringLiteral("leer.png"));
+    ASSERT_TRUE(cv::imwrite(blank.toStdString(), cv::Mat(300, 400, CV_8UC3, cv::Scalar(90, 90, 90))));
+    const CliRun refused = run_cli({QStringLiteral("rectify"), photos[0], QStringLiteral("--corners"),
+                                    corners.join(','), QStringLiteral("--add"), blank});
+    EXPECT_EQ(refused.status, 1) << refused;
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Passpunkte"))) << refused;
+    EXPECT_EQ(files_in(folder, {QStringLiteral("foto1.png"), QStringLiteral("foto2.png"),
+                                    QStringLiteral("foto3.png"), QStringLiteral("leer.png")})
+                  .size(),
+              0u);
 }
 
 }  // namespace

@@ -274,8 +274,35 @@ std::optional<AspectMethod> method_for_canvas(cv::Size image_size, const PointLi
     return std::nullopt;
 }
 
+cv::Mat warp_photo(const cv::Mat& image, const Homography& homography, cv::Size size, const CancelCheck& cancelled)
+{
+    const cv::Scalar grey(200, 200, 200);
+    cv::Mat out;
+    if (!cancelled) {
+        cv::warpPerspective(image, out, cv::Mat(homography), size, cv::INTER_LANCZOS4, cv::BORDER_CONSTANT, grey);
+        return out;
+    }
+    // Output rows y0 ... take their pixels through the inverse shifted down by
+    // y0; about a million pixels a band keep the checks a fraction of a
+    // second apart.
+    cv::Matx33d inverse;
+    cv::invert(homography, inverse, cv::DECOMP_LU);  // as warpPerspective inverts it
+    out.create(size, image.type());
+    const int band_rows = std::max(16, int(1000000 / std::max(1, size.width)));
+    for (int y0 = 0; y0 < size.height; y0 += band_rows) {
+        throw_if_cancelled(cancelled);
+        const int rows = std::min(band_rows, size.height - y0);
+        const cv::Matx33d shifted = inverse * cv::Matx33d(1, 0, 0, 0, 1, y0, 0, 0, 1);
+        cv::Mat band = out.rowRange(y0, y0 + rows);
+        cv::warpPerspective(image, band, cv::Mat(shifted), band.size(), cv::INTER_LANCZOS4 | cv::WARP_INVERSE_MAP,
+                            cv::BORDER_CONSTANT, grey);
+    }
+    throw_if_cancelled(cancelled);
+    return out;
+}
+
 std::optional<Rectification> rectify_full_image(const cv::Mat& image, const PointList& corners,
-                                                const AspectOptions& options)
+                                                const AspectOptions& options, const CancelCheck& cancelled)
 {
     if (image.empty())
         return std::nullopt;
@@ -283,10 +310,8 @@ std::optional<Rectification> rectify_full_image(const cv::Mat& image, const Poin
     if (!geometry)
         return std::nullopt;
     try {
-        Rectification result{cv::Mat(), geometry->homography, *geometry};
-        cv::warpPerspective(image, result.image, cv::Mat(geometry->homography), geometry->output_size,
-                            cv::INTER_LANCZOS4, cv::BORDER_CONSTANT, cv::Scalar(200, 200, 200));
-        return result;
+        return Rectification{warp_photo(image, geometry->homography, geometry->output_size, cancelled),
+                             geometry->homography, *geometry};
     } catch (const cv::Exception&) {
         return std::nullopt;
     } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/cancel.h"
 #include "core/geometry/shape_estimate.h"
 #include "core/number.h"
 
@@ -90,9 +91,17 @@ struct Rectification {
 
 // Warps the photograph with Lanczos interpolation. Absent wherever
 // rectification_geometry is absent, and when the warp cannot be done (the
-// output cannot be allocated or OpenCV refuses it).
+// output cannot be allocated or OpenCV refuses it). With a `cancelled`
+// check the warp runs in bands of rows, the check asked before each, and
+// throws Cancelled once it says stop.
 std::optional<Rectification> rectify_full_image(const cv::Mat& image, const PointList& corners,
-                                                const AspectOptions& options = {});
+                                                const AspectOptions& options = {}, const CancelCheck& cancelled = {});
+
+// The perspective warp of rectify_full_image into `size` (Lanczos, light grey
+// border). Without a check it is one OpenCV call; with one, bands of rows
+// with the check asked before each band (throws Cancelled).
+cv::Mat warp_photo(const cv::Mat& image, const Homography& homography, cv::Size size,
+                   const CancelCheck& cancelled = {});
 
 // Maps points through a homography, in input order; results are doubles.
 PointList transform_points(const PointList& pts, const Homography& h);

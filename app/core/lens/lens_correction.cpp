@@ -34,7 +34,7 @@ cv::Size working_size(cv::Size original_size, const std::optional<LensCorrection
 }
 
 cv::Mat remap_through(const cv::Mat& original, const LensCorrection& correction, const Homography& inverse,
-                      cv::Size size)
+                      cv::Size size, const CancelCheck& cancelled)
 {
     cv::Mat out(size, original.type());
     const double cx = correction.center.x;
@@ -53,6 +53,8 @@ cv::Mat remap_through(const cv::Mat& original, const LensCorrection& correction,
         cv::Mat map_xy(kBandRows, size.width, CV_16SC2), map_a(kBandRows, size.width, CV_16UC1);
         std::vector<double> fx(size.width), fy(size.width);
         for (int band = range.start; band < range.end; ++band) {
+            if (is_cancelled(cancelled))
+                return;
             const int y0 = band * kBandRows;
             const int rows = std::min(kBandRows, size.height - y0);
             for (int r = 0; r < rows; ++r) {
@@ -100,6 +102,7 @@ cv::Mat remap_through(const cv::Mat& original, const LensCorrection& correction,
                       cv::BORDER_CONSTANT, cv::Scalar(200, 200, 200));
         }
     });
+    throw_if_cancelled(cancelled);
     return out;
 }
 
@@ -123,10 +126,11 @@ std::optional<Homography> photo_homography(cv::Size original_size, const std::op
 }
 
 std::optional<Rectification> rectify_photo(const cv::Mat& original, const std::optional<LensCorrection>& correction,
-                                           const PointList& corners, const AspectOptions& options)
+                                           const PointList& corners, const AspectOptions& options,
+                                           const CancelCheck& cancelled)
 {
     if (!usable(correction, original.size()))
-        return rectify_full_image(original, corners, options);
+        return rectify_full_image(original, corners, options, cancelled);
     const auto geometry = rectification_geometry(correction->corrected_size, corners, options);
     if (!geometry)
         return std::nullopt;
@@ -135,7 +139,7 @@ std::optional<Rectification> rectify_photo(const cv::Mat& original, const std::o
     if (!invertible)
         return std::nullopt;
     try {
-        return Rectification{remap_through(original, *correction, inverse, geometry->output_size),
+        return Rectification{remap_through(original, *correction, inverse, geometry->output_size, cancelled),
                              geometry->homography, *geometry};
     } catch (const cv::Exception&) {
         return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/cancel.h"
 #include "core/lens/lens_model.h"
 #include "core/geometry/rectification.h"
 
@@ -26,9 +27,11 @@ cv::Mat corrected_photo(const cv::Mat& original, const LensCorrection& correctio
 
 // Rectification from corners in the working frame: the aspect estimate and
 // the homography see the corrected (pinhole) corners, the warp samples the
-// original photograph once. Absent where rectify_full_image would be.
+// original photograph once. Absent where rectify_full_image would be; throws
+// Cancelled when `cancelled` says stop between bands of the warp.
 std::optional<Rectification> rectify_photo(const cv::Mat& original, const std::optional<LensCorrection>& correction,
-                                           const PointList& corners, const AspectOptions& options = {});
+                                           const PointList& corners, const AspectOptions& options = {},
+                                           const CancelCheck& cancelled = {});
 
 // The homography rectify_photo returns, without warping.
 std::optional<Homography> photo_homography(cv::Size original_size, const std::optional<LensCorrection>& correction,
@@ -37,7 +40,9 @@ std::optional<Homography> photo_homography(cv::Size original_size, const std::op
 // Resamples `original` onto a canvas of `size`: each output pixel q is taken
 // from the original photograph at correction.distort(inverse(q)). `inverse`
 // maps output pixels to corrected pixels. Light grey where nothing lands.
+// `cancelled` is asked before each band; once it says stop, the remaining
+// bands are skipped and Cancelled is thrown.
 cv::Mat remap_through(const cv::Mat& original, const LensCorrection& correction, const Homography& inverse,
-                      cv::Size size);
+                      cv::Size size, const CancelCheck& cancelled = {});
 
 }  // namespace trevanox

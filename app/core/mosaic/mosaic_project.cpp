@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/geometry/work_carry.h"
 #include "core/lens/lens_correction.h"
+#include "core/lens/lens_profiles.h"
 #include "core/mosaic/mosaic_layout.h"
 #include "core/text.h"
 
@@ -186,11 +187,11 @@ ProjectRectificationInput project_rectification_input(const Project& project)
     return input;
 }
 
-std::optional<ProjectRectification> rectify_project(const ProjectRectificationInput& input, std::int64_t max_pixels,
-                                                    std::string* refusal)
+std::optional<ProjectRectification> rectify_with_photos(const ProjectRectificationInput& input, std::int64_t max_pixels,
+                                                        std::string* refusal, const CancelCheck& cancelled)
 {
     if (!input.mosaic) {
-        auto single = rectify_photo(input.photo, input.lens_correction, input.corners, input.aspect);
+        auto single = rectify_photo(input.photo, input.lens_correction, input.corners, input.aspect, cancelled);
         if (!single)
             return std::nullopt;
         return ProjectRectification{std::move(*single), {}, {0, 0}};
@@ -233,6 +234,24 @@ PointList plane_to_active(const Project& project, const PointList& points)
     return shifted(points, cv::Point2d(project.mosaic_offset) - origin);
 }
 
+std::optional<MosaicPhoto> read_photo_to_add(const std::string& path, bool lens_profile, std::string* reason,
+                                             std::string* profile_name)
+{
+    auto photo = MosaicPhoto::from_image(path, reason);
+    if (!photo || !lens_profile)
+        return photo;
+    if (const auto profile = lens_profile_for_photo(photo->path, photo->size)) {
+        LensCorrection correction = LensCorrection::profile(photo->size, profile->coefficients, profile->camera,
+                                                            profile->lens, profile->focal_mm);
+        if (correction.is_prepared()) {
+            photo->lens_correction = std::move(correction);
+            if (profile_name)
+                *profile_name = lens_profile_text(*profile);
+        }
+    }
+    return photo;
+}
+
 std::string added_photo_status(const MosaicPhoto& photo, std::size_t number)
 {
     const QString residual = CoreText::q(fixed(photo.residual_px, 2));
@@ -250,7 +269,7 @@ std::string added_photo_status(const MosaicPhoto& photo, std::size_t number)
 
 std::string photo_selector_text(std::size_t number, std::size_t count)
 {
-    return "Foto " + std::to_string(number) + " von " + std::to_string(count);
+    return CoreText::str(CoreText::tr("Foto %1 von %2").arg(number).arg(count));
 }
 
 std::optional<AspectMethod> method_for_mosaic(cv::Size working_size, const PointList& corners,

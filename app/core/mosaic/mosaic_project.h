@@ -16,6 +16,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/cancel.h"
 #include "core/geometry/rectification.h"
 #include "core/mosaic/mosaic_image.h"
 #include "core/mosaic/mosaic_photo.h"
@@ -116,8 +117,10 @@ struct ProjectRectificationInput {
     std::optional<MosaicSnapshot> mosaic;
 };
 ProjectRectificationInput project_rectification_input(const Project& project);
-std::optional<ProjectRectification> rectify_project(const ProjectRectificationInput& input,
-                                                    std::int64_t max_pixels = 0, std::string* refusal = nullptr);
+// `cancelled` stops the single photograph's warp between bands (Cancelled).
+std::optional<ProjectRectification> rectify_with_photos(const ProjectRectificationInput& input,
+                                                        std::int64_t max_pixels = 0, std::string* refusal = nullptr,
+                                                        const CancelCheck& cancelled = {});
 
 // Puts a rectification into the project: image, homography, estimate, the
 // added photographs and the mosaic offset. The cut and the work stay as they
@@ -130,6 +133,13 @@ cv::Matx33d full_homography(const Project& project);
 // Points of the active image (cropped or full) <-> plane pixels.
 PointList active_to_plane(const Project& project, const PointList& points);
 PointList plane_to_active(const Project& project, const PointList& points);
+
+// Reads a photograph to add (MosaicPhoto::from_image). With `lens_profile`
+// its own profile from the lens database is applied where one is found
+// (then named in `profile_name`), as for a first photograph whose lens is
+// corrected.
+std::optional<MosaicPhoto> read_photo_to_add(const std::string& path, bool lens_profile, std::string* reason = nullptr,
+                                             std::string* profile_name = nullptr);
 
 // The status after a photograph was added: which photograph, how many
 // matches carried it (or point pairs) and the residual in plane pixels.

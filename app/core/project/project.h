@@ -11,6 +11,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "core/cancel.h"
 #include "core/geometry/shape_estimate.h"
 #include "core/drawing/drawing_model.h"
 #include "core/io/json_values.h"
@@ -200,7 +201,11 @@ public:
     // write them. Leftovers of an interrupted save are removed first. On success `rectified_image_path`
     // becomes the absolute path of P and `is_modified` false; NothingToSave
     // (without an active image) and Failed touch neither the files nor the record.
-    SaveResult save(const std::string& output_path);
+    // `cancelled` is asked before the files are written and before they are
+    // switched; once it says stop, the staged files go, the previous set
+    // stays untouched and Cancelled is thrown. Once the switch began, the
+    // save completes.
+    SaveResult save(const std::string& output_path, const CancelCheck& cancelled = {});
 
     // Reads a project file (UTF-8 JSON) and the images it names, after undoing
     // a save of its set that was killed half-way (recover_interrupted_save).
@@ -209,7 +214,10 @@ public:
     // of the wrong kind raises FormatError with a German description.
     // A stored path that does not exist is looked for beside the JSON (see
     // LoadReport); `report`, when given, says what was found or missed.
-    static Project load(const std::string& json_path, LoadReport* report = nullptr);
+    // `cancelled` is asked between the images read; once it says stop,
+    // Cancelled is thrown.
+    static Project load(const std::string& json_path, LoadReport* report = nullptr,
+                        const CancelCheck& cancelled = {});
 
     // The JSON object of the project file, with `image_path` as the absolute
     // path of the saved image. A value that is not finite goes in as it is;

@@ -332,7 +332,7 @@ Json Project::_project_dict(const std::string& image_path) const
     return d;
 }
 
-SaveResult Project::save(const std::string& output_path)
+SaveResult Project::save(const std::string& output_path, const CancelCheck& cancelled)
 {
     const cv::Mat& image = active_image();
     if (image.empty())
@@ -369,6 +369,7 @@ SaveResult Project::save(const std::string& output_path)
             throw;
         }
         const std::vector<uchar> image_bytes = encoding.get();
+        throw_if_cancelled(cancelled);
         std::string svg_text;
         if (pixels_per_meter > 0) {
             std::string extension = extension_of(output_path);
@@ -407,6 +408,8 @@ SaveResult Project::save(const std::string& output_path)
         // The JSON names the other files: switched last, it makes the new set the project.
         if (error.empty())
             error = files.stage(json_path, json_text);
+        // The last moment to stop: the staged files are discarded on the way out.
+        throw_if_cancelled(cancelled);
         if (error.empty())
             error = files.commit();
         if (!error.empty())
@@ -420,7 +423,7 @@ SaveResult Project::save(const std::string& output_path)
     return {SaveStatus::Saved, {}};
 }
 
-Project Project::load(const std::string& json_path, LoadReport* report)
+Project Project::load(const std::string& json_path, LoadReport* report, const CancelCheck& cancelled)
 {
     recover_interrupted_save(json_path);
     const Json data = parse_project_file(json_path);
@@ -456,6 +459,7 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             }
         }
         const bool cropped = bool_member(data, "is_cropped", false);
+        throw_if_cancelled(cancelled);
         if (is_existing_file(rectified)) {
             cv::Mat image = read_image(rectified);
             if (!image.empty()) {
@@ -464,6 +468,7 @@ Project Project::load(const std::string& json_path, LoadReport* report)
             }
         }
 
+        throw_if_cancelled(cancelled);
         // Source image, relative to the current folder; the text is kept as
         // stored unless the file had to be looked for beside the JSON.
         if (is_existing_file(stored_source)) {
@@ -519,8 +524,10 @@ Project Project::load(const std::string& json_path, LoadReport* report)
 
         if (const Json* v = find_member(data, "mosaic")) {
             mosaic_from_json(*v, project.mosaic_offset, project.added_photos);
-            for (MosaicPhoto& photo : project.added_photos)
+            for (MosaicPhoto& photo : project.added_photos) {
+                throw_if_cancelled(cancelled);
                 read_added_photo(photo, json_folder, found);
+            }
         }
 
         if (const Json* v = find_member(data, "crop_rect_xywh")) {
@@ -595,6 +602,7 @@ Project Project::load(const std::string& json_path, LoadReport* report)
         project.update_measurement_distances();
         project.transform_matrix.reset();
         project.is_modified = false;
+        throw_if_cancelled(cancelled);
         if (report)
             *report = found;
         return project;

@@ -337,6 +337,31 @@ TEST(Rectification, HomographyWithoutWarpIsTheWarpsOwn)
     }
 }
 
+// With a check the warp runs in bands of rows and gives the same image; a
+// check that says stop ends it between bands.
+TEST(Rectification, AWarpThatMayBeStoppedGivesTheSameImageAndStopsBetweenBands)
+{
+    cv::Mat photo(1200, 1600, CV_8UC3);
+    cv::RNG(7).fill(photo, cv::RNG::UNIFORM, 0, 256);
+    const PointList corners = project_rectangle(camera({1600, 1200}, 1400, 30, -15, 4), 1.5, 1.0);
+    const auto plain = rectify_full_image(photo, corners);
+    ASSERT_TRUE(plain);
+    ASSERT_GT(plain->image.total(), 2000000u);  // more than two bands
+
+    int asked = 0;
+    const auto banded = rectify_full_image(photo, corners, {}, [&] { return ++asked < 0; });
+    ASSERT_TRUE(banded);
+    EXPECT_GT(asked, 2);
+    EXPECT_EQ(cv::norm(plain->image, banded->image, cv::NORM_INF), 0.0);
+    EXPECT_TRUE(same_matrix(plain->homography, banded->homography));
+
+    for (const int stop_at : {1, 2, asked}) {
+        int calls = 0;
+        EXPECT_THROW(rectify_full_image(photo, corners, {}, [&] { return ++calls >= stop_at; }), Cancelled);
+        EXPECT_EQ(calls, stop_at);
+    }
+}
+
 TEST(Rectification, CornersBeyondThePhotographCutOffNeitherItNorTheReference)
 {
     // Clicks are clamped into the photograph, but a project file may hold any

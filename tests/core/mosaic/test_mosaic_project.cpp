@@ -285,7 +285,7 @@ TEST(MosaicWork, ProjectRectificationKeepsTheAddedPhotographs)
     const Project& p = s.project;
     std::string refusal;
 
-    const auto same = rectify_project(project_rectification_input(p), 0, &refusal);
+    const auto same = rectify_with_photos(project_rectification_input(p), 0, &refusal);
     ASSERT_TRUE(same) << refusal;
     EXPECT_TRUE(same_image(same->rectification.image, p.rectified_full));
     EXPECT_EQ(same->mosaic_offset, p.mosaic_offset);
@@ -296,7 +296,7 @@ TEST(MosaicWork, ProjectRectificationKeepsTheAddedPhotographs)
     ProjectRectificationInput moved = project_rectification_input(p);
     moved.corners[1].x = Num(moved.corners[1].x + 6.0);
     const auto expected = rectify_mosaic(*moved.mosaic, moved.corners, moved.aspect);
-    const auto result = rectify_project(moved, 0, &refusal);
+    const auto result = rectify_with_photos(moved, 0, &refusal);
     ASSERT_TRUE(result && expected) << refusal;
     EXPECT_TRUE(same_image(result->rectification.image, expected->rectification.image));
     EXPECT_EQ(result->mosaic_offset, expected->change.mosaic.offset);
@@ -307,12 +307,12 @@ TEST(MosaicWork, ProjectRectificationKeepsTheAddedPhotographs)
 
     // A canvas beyond the limit is refused with its reason, never made.
     refusal.clear();
-    EXPECT_FALSE(rectify_project(moved, 1000, &refusal));
+    EXPECT_FALSE(rectify_with_photos(moved, 1000, &refusal));
     EXPECT_FALSE(refusal.empty());
 
     // Without added photographs: the single rectification, offset zero.
     Scenario single = rectified_first(facade(), three_cameras(-0.12));
-    const auto plain = rectify_project(project_rectification_input(single.project));
+    const auto plain = rectify_with_photos(project_rectification_input(single.project));
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->photos.empty());
     EXPECT_TRUE(same_image(plain->rectification.image, single.project.rectified_full));
