@@ -138,7 +138,7 @@ QString sheets_text(std::size_t sheets)
 void PrintDialog::_update_plan()
 {
     static const PageOrientation orientations[] = {PageOrientation::Portrait, PageOrientation::Landscape};
-    static const QString names[] = {tr("Hochformat"), tr("Querformat")};
+    const QString names[] = {tr("Hochformat"), tr("Querformat")};
     std::optional<PrintJob> jobs[2];
     QString problems[2];
     std::size_t counts[2] = {};
