@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "language.h"
@@ -115,8 +117,18 @@ QStringList cut_off_texts(QWidget* root)
         const auto* button = qobject_cast<QAbstractButton*>(w);
         if (label && !label->wordWrap() && !label->text().isEmpty() && w->width() < w->sizeHint().width())
             found << label->text();
-        if (button && !button->text().isEmpty() && w->width() < w->sizeHint().width())
-            found << button->text();
+        if (!button || button->text().isEmpty())
+            continue;
+        // A push button's hint has the style's minimum width beyond its text;
+        // the text itself needs its width and the button's margins.
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        const int text_needs = button->fontMetrics().horizontalAdvance(text) + 8 +
+                               (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        const int needed = qobject_cast<const QPushButton*>(button) ? std::min(w->sizeHint().width(), text_needs)
+                                                                    : w->sizeHint().width();
+        if (w->width() < needed)
+            found << QStringLiteral("%1 (%2 of %3 px)").arg(button->text()).arg(w->width()).arg(needed);
     }
     return found;
 }
