@@ -4,11 +4,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
+#include <QSettings>
 #include <QSplashScreen>
-#include <QTranslator>
 #include <memory>
 
+#include "language.h"
 #include "main_window.h"
 #include "startup.h"
 #include "version.h"
@@ -50,11 +50,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Trevanox"));
     QApplication::setOrganizationName(QStringLiteral("Oskemar"));
 
-    // The interface is German: Qt's own texts (standard buttons, file
-    // dialogs) follow it when the translations are installed.
-    QTranslator qt_texts;
-    if (qt_texts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qt_texts);
+    // German unless the choice remembered in the window's settings or the
+    // system's languages say otherwise.
+    trevanox::install_translations(
+        trevanox::startup_language(QSettings(QStringLiteral("Velmuntor"), QStringLiteral("Trevanox"))));
 
     std::unique_ptr<QSplashScreen> splash;
     const QString icon_path = trevanox::resolve_path({QStringLiteral("icons"), QStringLiteral("icon.png")});

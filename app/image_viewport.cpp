@@ -127,14 +127,14 @@ ZoomOverlay::ZoomOverlay(ImageViewport* viewport) : QWidget(viewport)
         return button;
     };
 
-    btn_out = make_button(QString(QChar(0x2212)), 28, "Verkleinern");
+    btn_out = make_button(QString(QChar(0x2212)), 28, tr("Verkleinern"));
     zoom_label = new QLabel("100%", this);
     zoom_label->setFixedWidth(44);
     zoom_label->setAlignment(Qt::AlignCenter);
     zoom_label->setStyleSheet("color: #ccc; font-size: 11px; padding: 0 2px;");
-    btn_in = make_button("+", 28, "Vergrößern");
-    btn_fit = make_button("Fit", 32, "Einpassen");
-    btn_100 = make_button("1:1", 32, "Originalgröße 100%");
+    btn_in = make_button("+", 28, tr("Vergrößern"));
+    btn_fit = make_button(QStringLiteral("Fit"), 32, tr("Einpassen"));
+    btn_100 = make_button("1:1", 32, tr("Originalgröße 100%"));
 
     layout->addWidget(btn_out);
     layout->addWidget(zoom_label);

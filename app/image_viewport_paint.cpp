@@ -130,7 +130,7 @@ void ImageViewport::_paint_empty(QPainter& painter)
 {
     painter.setPen(QColor(150, 150, 150));
     painter.setFont(QFont(_default_font_family, 14));
-    painter.drawText(rect(), Qt::AlignCenter, title.isEmpty() ? QStringLiteral("Kein Bild geladen") : title);
+    painter.drawText(rect(), Qt::AlignCenter, title.isEmpty() ? tr("Kein Bild geladen") : title);
 }
 
 void ImageViewport::_paint_image(QPainter& painter, const QRect& dirty)

@@ -41,7 +41,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
       tool_(&tools_.get(ToolKind::Idle)),
       refiner_(*host_)
 {
-    setWindowTitle(QStringLiteral("Trevanox – Fassaden-Entzerrung"));
+    setWindowTitle(tr("Trevanox – Fassaden-Entzerrung"));
     _fit_to_screen();
     _setup_history();
     _setup_ui();
@@ -51,7 +51,7 @@ MainWindow::MainWindow(std::unique_ptr<DialogHost> dialogs)
     _setup_shortcuts();
     _setup_recovery();
     qApp->installEventFilter(this);
-    _show_status(QStringLiteral("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
+    _show_status(tr("Bereit. Datei → Öffnen oder Bild per Drag & Drop."));
 }
 
 MainWindow::~MainWindow()
@@ -99,10 +99,10 @@ void MainWindow::_setup_ui()
     source_layout->setContentsMargins(0, 0, 0, 0);
     source_layout->setSpacing(0);
     photo_selector = new PhotoSelector(source_side);
-    source_viewport = new ImageViewport(QStringLiteral("Quellbild"), source_side);
+    source_viewport = new ImageViewport(tr("Quellbild"), source_side);
     source_layout->addWidget(photo_selector);
     source_layout->addWidget(source_viewport, 1);
-    rectified_viewport = new ImageViewport(QStringLiteral("Entzerrtes Bild"), viewport_splitter);
+    rectified_viewport = new ImageViewport(tr("Entzerrtes Bild"), viewport_splitter);
     viewport_splitter->addWidget(source_side);
     viewport_splitter->addWidget(rectified_viewport);
     viewport_splitter->setStretchFactor(0, 1);
@@ -202,8 +202,8 @@ QString MainWindow::_open_dialog_folder() const
 void MainWindow::open_file()
 {
     const QString path = dialogs_->open_file_name(
-        this, QStringLiteral("Datei öffnen"), _open_dialog_folder(),
-        QStringLiteral("Alle unterstützten (*.json *.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
+        this, tr("Datei öffnen"), _open_dialog_folder(),
+        tr("Alle unterstützten (*.json *.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
                        "Projektdateien (*.json);;"
                        "Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
                        "Alle Dateien (*)"));
@@ -226,7 +226,7 @@ void MainWindow::_load_new_image(const QString& path)
 {
     if (const auto existing = _find_existing_project(path)) {
         if (_load_project(*existing))
-            _show_status(QStringLiteral("Bestehendes Projekt gefunden und geladen: %1")
+            _show_status(tr("Bestehendes Projekt gefunden und geladen: %1")
                              .arg(QFileInfo(*existing).fileName()) +
                          _load_note);
         return;
@@ -235,16 +235,16 @@ void MainWindow::_load_new_image(const QString& path)
     std::string reason;
     std::optional<Project> loaded;
     try {
-        loaded = _in_background(QStringLiteral("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
+        loaded = _in_background(tr("Lade Bild %1 …").arg(QFileInfo(path).fileName()),
                                 [&] { return Project::from_image(path.toStdString(), &reason); }, Stop::DropResult);
     } catch (const Cancelled&) {
         return;  // the open project stays as it was
     }
     if (!loaded) {
-        QString text = QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path);
+        QString text = tr("Bild konnte nicht geladen werden:\n%1").arg(path);
         if (!reason.empty())
             text += QStringLiteral("\n\n") + QString::fromStdString(reason);
-        dialogs_->critical(this, QStringLiteral("Fehler"), text);
+        dialogs_->critical(this, tr("Fehler"), text);
         return;
     }
     project = std::make_unique<Project>(std::move(*loaded));
@@ -265,7 +265,7 @@ void MainWindow::_load_new_image(const QString& path)
     _update_ui();
 
     const cv::Mat& image = project->source_image;
-    _show_status(QStringLiteral("Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).")
+    _show_status(tr("Bild geladen: %1 (%2×%3). Klicke 4 Referenzpunkte (OL → OR → UR → UL).")
                      .arg(info.fileName(), QString::number(image.cols), QString::number(image.rows)));
 }
 
@@ -297,14 +297,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (project && project->is_modified) {
         const auto answer = dialogs_->show_box(
-            BoxKind::Question, this, QStringLiteral("Ungespeicherte Änderungen"),
-            QStringLiteral("Es gibt ungespeicherte Änderungen.\nVor dem Beenden speichern?"),
+            BoxKind::Question, this, tr("Ungespeicherte Änderungen"),
+            tr("Es gibt ungespeicherte Änderungen.\nVor dem Beenden speichern?"),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         if (answer == QMessageBox::Save && !project->has_active_image()) {
             // Only the photograph and its corners exist: no file would be
             // written. Say so, then close as the answer promised.
-            dialogs_->show_box(BoxKind::Information, this, QStringLiteral("Nichts zu speichern"),
-                               QStringLiteral("Es gibt noch kein entzerrtes Bild – nichts zu speichern.\n"
+            dialogs_->show_box(BoxKind::Information, this, tr("Nichts zu speichern"),
+                               tr("Es gibt noch kein entzerrtes Bild – nichts zu speichern.\n"
                                               "Das Programm wird ohne Speichern beendet."));
         } else if (answer == QMessageBox::Save) {
             // Close only when the project really was saved: a cancelled save

@@ -15,7 +15,7 @@ namespace trevanox {
 
 void MainWindow::_setup_drawing_toolbar()
 {
-    draw_toolbar = addToolBar(QStringLiteral("Zeichnen"));
+    draw_toolbar = addToolBar(tr("Zeichnen"));
     draw_toolbar->setIconSize(QSize(20, 20));
     draw_action_group = new QActionGroup(this);
     draw_action_group->setExclusive(true);
@@ -36,21 +36,21 @@ void MainWindow::_setup_drawing_toolbar()
         });
         return action;
     };
-    act_select = add_tool(ToolKind::Select, QStringLiteral("Auswahl"), QStringLiteral("V"), QStringLiteral("Auswahl (V)"));
-    act_draw_line = add_tool(ToolKind::Line, QStringLiteral("Linie"), QStringLiteral("L"),
-                             QStringLiteral("Linie zeichnen (L)"));
-    act_draw_rect = add_tool(ToolKind::Rectangle, QStringLiteral("Rechteck"), QStringLiteral("T"),
-                             QStringLiteral("Rechteck zeichnen (T)"));
-    act_draw_polygon = add_tool(ToolKind::Polygon, QStringLiteral("Polygon"), QStringLiteral("P"),
-                                QStringLiteral("Polygon zeichnen (P)"));
-    act_draw_circle = add_tool(ToolKind::Circle, QStringLiteral("Kreis"), QStringLiteral("O"),
-                               QStringLiteral("Kreis zeichnen (O)"));
-    act_draw_arc = add_tool(ToolKind::Arc, QStringLiteral("Bogen"), QStringLiteral("B"),
-                            QStringLiteral("Bogen zeichnen (B)"));
+    act_select = add_tool(ToolKind::Select, tr("Auswahl"), QStringLiteral("V"), tr("Auswahl (V)"));
+    act_draw_line = add_tool(ToolKind::Line, tr("Linie"), QStringLiteral("L"),
+                             tr("Linie zeichnen (L)"));
+    act_draw_rect = add_tool(ToolKind::Rectangle, tr("Rechteck"), QStringLiteral("T"),
+                             tr("Rechteck zeichnen (T)"));
+    act_draw_polygon = add_tool(ToolKind::Polygon, tr("Polygon"), QStringLiteral("P"),
+                                tr("Polygon zeichnen (P)"));
+    act_draw_circle = add_tool(ToolKind::Circle, tr("Kreis"), QStringLiteral("O"),
+                               tr("Kreis zeichnen (O)"));
+    act_draw_arc = add_tool(ToolKind::Arc, tr("Bogen"), QStringLiteral("B"),
+                            tr("Bogen zeichnen (B)"));
 
     preset_tool_btn = new QToolButton(draw_toolbar);
-    preset_tool_btn->setText(QStringLiteral("Form ▾"));
-    preset_tool_btn->setToolTip(QStringLiteral("Architektonische Formen (Presets)"));
+    preset_tool_btn->setText(tr("Form ▾"));
+    preset_tool_btn->setToolTip(tr("Architektonische Formen (Presets)"));
     preset_tool_btn->setPopupMode(QToolButton::InstantPopup);
     auto* preset_menu = new QMenu(preset_tool_btn);
     for (const auto& preset : PRESETS) {

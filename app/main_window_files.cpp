@@ -63,13 +63,13 @@ bool MainWindow::_load_project(const QString& json_path)
     LoadReport report;
     try {
         loaded.emplace(_in_background(
-            QStringLiteral("Lade Projekt %1 …").arg(QFileInfo(json_path).fileName()),
+            tr("Lade Projekt %1 …").arg(QFileInfo(json_path).fileName()),
             [&] { return Project::load(json_path.toStdString(), &report, cancel_check()); }, Stop::DropResult));
     } catch (const Cancelled&) {
         return false;  // the open project stays as it was
     } catch (const std::exception& error) {
-        dialogs_->critical(this, QStringLiteral("Fehler"),
-                           QStringLiteral("Projekt konnte nicht geladen werden:\n%1").arg(QString::fromUtf8(error.what())));
+        dialogs_->critical(this, tr("Fehler"),
+                           tr("Projekt konnte nicht geladen werden:\n%1").arg(QString::fromUtf8(error.what())));
         return false;
     }
     project = std::make_unique<Project>(std::move(*loaded));
@@ -89,18 +89,18 @@ bool MainWindow::_load_project(const QString& json_path)
     for (const std::string& path : report.photos_found)
         used << QString::fromStdString(path);
     _load_note = used.isEmpty() ? QString()
-                                : QStringLiteral(" – gespeicherter Pfad fehlt, verwendet: %1").arg(used.join(", "));
-    _show_status(QStringLiteral("Projekt geladen: %1").arg(QFileInfo(json_path).fileName()) + _load_note);
+                                : tr(" – gespeicherter Pfad fehlt, verwendet: %1").arg(used.join(", "));
+    _show_status(tr("Projekt geladen: %1").arg(QFileInfo(json_path).fileName()) + _load_note);
     QStringList missing;
     if (!report.rectified_missing.empty())
-        missing << QStringLiteral("Entzerrtes Bild: %1").arg(QString::fromStdString(report.rectified_missing));
+        missing << tr("Entzerrtes Bild: %1").arg(QString::fromStdString(report.rectified_missing));
     if (!report.source_missing.empty())
-        missing << QStringLiteral("Foto: %1").arg(QString::fromStdString(report.source_missing));
+        missing << tr("Foto: %1").arg(QString::fromStdString(report.source_missing));
     for (const std::string& path : report.photos_missing)
-        missing << QStringLiteral("Hinzugefügtes Foto: %1").arg(QString::fromStdString(path));
+        missing << tr("Hinzugefügtes Foto: %1").arg(QString::fromStdString(path));
     if (!missing.isEmpty())
-        dialogs_->warning(this, QStringLiteral("Dateien nicht gefunden"),
-                          QStringLiteral("Diese Dateien des Projekts fehlen am gespeicherten Ort und liegen auch "
+        dialogs_->warning(this, tr("Dateien nicht gefunden"),
+                          tr("Diese Dateien des Projekts fehlen am gespeicherten Ort und liegen auch "
                                          "nicht neben der Projektdatei:\n%1")
                               .arg(missing.join("\n")));
     return true;
@@ -200,7 +200,7 @@ bool MainWindow::_write_project(const QString& path)
     SaveResult result;
     try {
         result = _in_background(
-            QStringLiteral("Speichere %1 …").arg(QFileInfo(path).fileName()),
+            tr("Speichere %1 …").arg(QFileInfo(path).fileName()),
             [&] {
                 // A recovery copy being written finishes first: none is written while the save runs.
                 _wait_for_recovery();
@@ -214,8 +214,8 @@ bool MainWindow::_write_project(const QString& path)
         return false;
     }
     if (result.status == SaveStatus::Failed) {
-        dialogs_->critical(this, QStringLiteral("Fehler"),
-                           QStringLiteral("Projekt konnte nicht gespeichert werden:\n%1")
+        dialogs_->critical(this, tr("Fehler"),
+                           tr("Projekt konnte nicht gespeichert werden:\n%1")
                                .arg(QString::fromStdString(result.error)));
         _update_ui();
         return false;
@@ -235,7 +235,7 @@ bool MainWindow::save_project()
         return false;
     _add_recent_file(json_path_for(*output_path));
     _update_ui();
-    _show_status(QStringLiteral("Gespeichert: %1").arg(*output_path));
+    _show_status(tr("Gespeichert: %1").arg(*output_path));
     return true;
 }
 
@@ -258,21 +258,21 @@ bool MainWindow::save_project_as()
         entries = dialog.entries();
         const QString path = with_image_extension(entries.output_path.trimmed());
         if (path.isEmpty()) {
-            dialogs_->warning(this, QStringLiteral("Warnung"), QStringLiteral("Kein Ausgabepfad angegeben."));
+            dialogs_->warning(this, tr("Warnung"), tr("Kein Ausgabepfad angegeben."));
             continue;
         }
         const QString folder = ExportDialog::missing_folder(path);
         if (!folder.isEmpty()) {
             const auto answer = dialogs_->show_box(
-                BoxKind::Question, this, QStringLiteral("Ordner anlegen?"),
-                QStringLiteral("Der Ordner existiert nicht:\n%1\n\nSoll er angelegt werden?")
+                BoxKind::Question, this, tr("Ordner anlegen?"),
+                tr("Der Ordner existiert nicht:\n%1\n\nSoll er angelegt werden?")
                     .arg(QDir::toNativeSeparators(folder)),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
             if (answer != QMessageBox::Yes)
                 continue;
             if (!QDir().mkpath(folder)) {
-                dialogs_->critical(this, QStringLiteral("Fehler"),
-                                   QStringLiteral("Der Ordner konnte nicht angelegt werden:\n%1")
+                dialogs_->critical(this, tr("Fehler"),
+                                   tr("Der Ordner konnte nicht angelegt werden:\n%1")
                                        .arg(QDir::toNativeSeparators(folder)));
                 continue;
             }
@@ -299,7 +299,7 @@ bool MainWindow::save_project_as()
         output_path = path;
         _add_recent_file(json_path_for(path));
         _update_ui();
-        _show_status(QStringLiteral("Gespeichert: %1").arg(path));
+        _show_status(tr("Gespeichert: %1").arg(path));
         return true;
     }
 }
@@ -332,7 +332,7 @@ void MainWindow::_update_recent_menu()
     recent_menu->clear();
     const QStringList files = _get_recent_files();
     if (files.isEmpty()) {
-        recent_menu->addAction(QStringLiteral("(keine)"))->setEnabled(false);
+        recent_menu->addAction(tr("(keine)"))->setEnabled(false);
         return;
     }
     for (int i = 0; i < files.size(); ++i) {
@@ -349,7 +349,7 @@ void MainWindow::_update_recent_menu()
         connect(action, &QAction::triggered, this, [this, path] { _on_recent_file_clicked(path); });
     }
     recent_menu->addSeparator();
-    recent_menu->addAction(QStringLiteral("Liste leeren"), this, &MainWindow::_clear_recent_files);
+    recent_menu->addAction(tr("Liste leeren"), this, &MainWindow::_clear_recent_files);
 }
 
 void MainWindow::_on_recent_file_clicked(const QString& path)
@@ -358,8 +358,8 @@ void MainWindow::_on_recent_file_clicked(const QString& path)
         load_file(path);
         return;
     }
-    dialogs_->warning(this, QStringLiteral("Datei nicht gefunden"),
-                      QStringLiteral("Die Datei existiert nicht mehr:\n%1").arg(path));
+    dialogs_->warning(this, tr("Datei nicht gefunden"),
+                      tr("Die Datei existiert nicht mehr:\n%1").arg(path));
     _update_recent_menu();
 }
 

@@ -31,12 +31,12 @@ void MainWindow::_update_undo_actions()
     // Undo stays usable without a change to take back: it also takes back
     // clicks, and while there are any it says so.
     if (tool_->has_pending_input())
-        act_undo->setText(QStringLiteral("&Rückgängig: Punkt entfernen"));
+        act_undo->setText(tr("&Rückgängig: Punkt entfernen"));
     else
-        act_undo->setText(stack->canUndo() ? QStringLiteral("&Rückgängig: %1").arg(stack->undoText())
-                                           : QStringLiteral("&Rückgängig"));
-    act_redo->setText(stack->canRedo() ? QStringLiteral("&Wiederholen: %1").arg(stack->redoText())
-                                       : QStringLiteral("&Wiederholen"));
+        act_undo->setText(stack->canUndo() ? tr("&Rückgängig: %1").arg(stack->undoText())
+                                           : tr("&Rückgängig"));
+    act_redo->setText(stack->canRedo() ? tr("&Wiederholen: %1").arg(stack->redoText())
+                                       : tr("&Wiederholen"));
     act_redo->setEnabled(stack->canRedo());
 }
 
@@ -57,7 +57,7 @@ void MainWindow::_undo()
         document->undo();
         _after_history_step(shown);
     });
-    _show_status(QStringLiteral("Rückgängig: %1").arg(text));
+    _show_status(tr("Rückgängig: %1").arg(text));
 }
 
 void MainWindow::_redo()
@@ -73,7 +73,7 @@ void MainWindow::_redo()
         document->redo();
         _after_history_step(shown);
     });
-    _show_status(QStringLiteral("Wiederholt: %1").arg(text));
+    _show_status(tr("Wiederholt: %1").arg(text));
 }
 
 bool MainWindow::_history_step_is_large(bool undo) const

@@ -46,13 +46,13 @@ void MainWindow::_enter_known_size()
     if (!_rectify_with_known_size()) {
         project->known_size_m = previous;
         // A re-rectification that could not take the size may still have replaced the image.
-        document->record_state(QStringLiteral("Entzerren"), std::move(before));
+        document->record_state(tr("Entzerren"), std::move(before));
         return;
     }
     _calibration_in_larger_change = true;
     _calibrate_from_reference_rectangle(*width, *height);
     _calibration_in_larger_change = false;
-    document->record_state(QStringLiteral("Maße bekannt"), std::move(before));
+    document->record_state(tr("Maße bekannt"), std::move(before));
 }
 
 bool MainWindow::_rectify_with_known_size()
@@ -65,8 +65,8 @@ bool MainWindow::_rectify_with_known_size()
     auto result = _rectify_in_background();
     if (!result) {
         if (!_rectify_cancelled)
-            dialogs_->warning(this, QStringLiteral("Warnung"),
-                              _rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
+            dialogs_->warning(this, tr("Warnung"),
+                              _rectify_failure_text(tr("Entzerrung fehlgeschlagen (Bereich zu klein).")));
         return false;
     }
     take_project_rectification(*project, std::move(*result));
@@ -99,7 +99,7 @@ void MainWindow::_calibrate_from_reference_rectangle(double width_m, double heig
     project->pixels_per_meter_v = distance(top_left, mapped[2]) / height_m;
     recompute_scales(*project);
     project->is_modified = true;
-    _finish_calibration(QStringLiteral("Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m")
+    _finish_calibration(tr("Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m")
                             .arg(num_text(width_m, 2), num_text(height_m, 2), num_text(project->pixels_per_meter, 1),
                                  num_text(project->pixels_per_meter_v, 1)));
 }
@@ -110,7 +110,7 @@ void MainWindow::_finish_calibration(const QString& message)
     act_grid->setChecked(true);  // a new scale shows its grid
     // Within a larger change the views follow when that change is recorded.
     if (!_calibration_in_larger_change)
-        document->record_state(QStringLiteral("Kalibrieren"));
+        document->record_state(tr("Kalibrieren"));
 }
 
 }  // namespace trevanox

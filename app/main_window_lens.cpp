@@ -41,14 +41,14 @@ const LensCorrection* in_force(const Project& project)
 void MainWindow::_setup_lens_menu(QMenu* tools_menu)
 {
     tools_menu->addSeparator();
-    act_straighten_lines = tools_menu->addAction(QStringLiteral("&Linien begradigen"), this,
+    act_straighten_lines = tools_menu->addAction(tr("&Linien begradigen"), this,
                                                  [this] { start_tool(ToolKind::LensLines); });
     act_straighten_lines->setShortcut(QKeySequence(QStringLiteral("D")));
     act_straighten_lines->setEnabled(false);
-    act_lens_profile = tools_menu->addAction(QStringLiteral("Objektivprofil anwenden"), this,
+    act_lens_profile = tools_menu->addAction(tr("Objektivprofil anwenden"), this,
                                              &MainWindow::_apply_lens_profile);
     act_lens_profile->setVisible(false);
-    act_remove_lens_correction = tools_menu->addAction(QStringLiteral("Korrektur entfernen"), this,
+    act_remove_lens_correction = tools_menu->addAction(tr("Korrektur entfernen"), this,
                                                        &MainWindow::_remove_lens_correction);
     act_remove_lens_correction->setEnabled(false);
 }
@@ -61,7 +61,7 @@ void MainWindow::_update_lens_actions()
     act_lens_profile->setVisible(has_source && _lens_profile.has_value());
     act_lens_profile->setEnabled(has_source && _lens_profile.has_value());
     if (_lens_profile)
-        act_lens_profile->setText(QStringLiteral("Objektivprofil anwenden: ") + profile_text(*_lens_profile));
+        act_lens_profile->setText(tr("Objektivprofil anwenden: %1").arg(profile_text(*_lens_profile)));
 }
 
 void MainWindow::_find_lens_profile()
@@ -89,7 +89,7 @@ void MainWindow::_show_source_photo(bool force)
     if (correction && correction->is_prepared() && !photo.empty()) {
         const LensCorrection& prepared = *correction;
         source_viewport->set_image(_in_background(
-            QStringLiteral("Korrigiere Objektivverzeichnung: %1×%2 px …").arg(photo.cols).arg(photo.rows),
+            tr("Korrigiere Objektivverzeichnung: %1×%2 px …").arg(photo.cols).arg(photo.rows),
             [&] { return corrected_photo(photo, prepared); }));
     } else {
         source_viewport->set_image(photo);
@@ -121,14 +121,14 @@ void MainWindow::_apply_lens_profile()
                                                         _lens_profile->camera, _lens_profile->lens,
                                                         _lens_profile->focal_mm);
     if (!correction.is_prepared()) {
-        dialogs_->warning(this, QStringLiteral("Warnung"),
-                          QStringLiteral("Das Objektivprofil lässt sich auf dieses Bild nicht anwenden."));
+        dialogs_->warning(this, tr("Warnung"),
+                          tr("Das Objektivprofil lässt sich auf dieses Bild nicht anwenden."));
         return;
     }
     if (tool_->kind() != ToolKind::Corners && tool_->kind() != ToolKind::Idle)
         set_tool(ToolKind::Idle);
     if (_switch_lens_correction(std::move(correction)))
-        _leave_lens_mode(QStringLiteral("Objektivprofil angewendet: ") + profile_text(*_lens_profile));
+        _leave_lens_mode(tr("Objektivprofil angewendet: %1").arg(profile_text(*_lens_profile)));
 }
 
 void MainWindow::_remove_lens_correction()
@@ -138,7 +138,7 @@ void MainWindow::_remove_lens_correction()
     if (tool_->kind() != ToolKind::Corners && tool_->kind() != ToolKind::Idle)
         set_tool(ToolKind::Idle);
     if (_switch_lens_correction(std::nullopt))
-        _leave_lens_mode(QStringLiteral("Objektivkorrektur entfernt."));
+        _leave_lens_mode(tr("Objektivkorrektur entfernt."));
 }
 
 bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
@@ -149,8 +149,8 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
     const PointList new_corners = convert_points(old_corners, from, to);
     const bool rectified = project->corners.size() == 4 && project->transform_matrix.has_value();
     if (rectified && !rectification_geometry(working_size(project->source_image.size(), next), new_corners, project->aspect_options())) {
-        dialogs_->warning(this, QStringLiteral("Warnung"),
-                          QStringLiteral("Entzerrung mit dieser Korrektur fehlgeschlagen. Keine Korrektur angewendet."));
+        dialogs_->warning(this, tr("Warnung"),
+                          tr("Entzerrung mit dieser Korrektur fehlgeschlagen. Keine Korrektur angewendet."));
         return false;
     }
     tool_->source_frame_changed([&](const PointList& points) { return convert_points(points, from, to); });
@@ -176,8 +176,8 @@ bool MainWindow::_switch_lens_correction(std::optional<LensCorrection> next)
     }
     // The views follow the recorded change: the corrected photograph, the new rectification.
     if (ok)
-        document->record_state(project->lens_correction ? QStringLiteral("Objektivkorrektur")
-                                                        : QStringLiteral("Objektivkorrektur entfernen"),
+        document->record_state(project->lens_correction ? tr("Objektivkorrektur")
+                                                        : tr("Objektivkorrektur entfernen"),
                                std::move(before));
     _update_source_overlays();
     QApplication::restoreOverrideCursor();

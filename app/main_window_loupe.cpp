@@ -20,9 +20,9 @@ const QString loupe_magnification_key = QStringLiteral("loupe_magnification");
 
 void MainWindow::_setup_loupe(QMenu* menu)
 {
-    act_loupe = menu->addAction(QStringLiteral("&Lupe"));
+    act_loupe = menu->addAction(tr("&Lupe"));
     act_loupe->setShortcut(QKeySequence(Qt::Key_F2));
-    act_loupe->setToolTip(QStringLiteral("Lupe an/aus (Alt + Mausrad: Vergrößerung)"));
+    act_loupe->setToolTip(tr("Lupe an/aus (Alt + Mausrad: Vergrößerung)"));
     act_loupe->setCheckable(true);
     act_loupe->setChecked(settings.value(loupe_key, true).toBool());
     connect(act_loupe, &QAction::toggled, this, [this](bool on) {

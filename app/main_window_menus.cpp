@@ -14,7 +14,11 @@
 
 #include "dialogs/about_dialog.h"
 #include "image_viewport.h"
+#include "language_menu.h"
 #include "main_window.h"
+#include "tools/adjust_reference_tool.h"
+#include "tools/calibration_tool.h"
+#include "tools/lens_lines_tool.h"
 #include "version.h"
 
 namespace trevanox {
@@ -23,68 +27,68 @@ void MainWindow::_setup_menu()
 {
     QMenuBar* bar = menuBar();
 
-    QMenu* file_menu = bar->addMenu(QStringLiteral("&Datei"));
-    act_open = file_menu->addAction(QStringLiteral("&Öffnen..."), this, &MainWindow::open_file);
+    QMenu* file_menu = bar->addMenu(tr("&Datei"));
+    act_open = file_menu->addAction(tr("&Öffnen..."), this, &MainWindow::open_file);
     act_open->setShortcut(QKeySequence::Open);
-    recent_menu = file_menu->addMenu(QStringLiteral("Zuletzt geöffnet"));
-    act_save = file_menu->addAction(QStringLiteral("&Speichern"), this, [this] { save_project(); });
+    recent_menu = file_menu->addMenu(tr("Zuletzt geöffnet"));
+    act_save = file_menu->addAction(tr("&Speichern"), this, [this] { save_project(); });
     act_save->setShortcut(QKeySequence::Save);
     act_save->setEnabled(false);
-    act_save_as = file_menu->addAction(QStringLiteral("Speichern &unter..."), this, [this] { save_project_as(); });
+    act_save_as = file_menu->addAction(tr("Speichern &unter..."), this, [this] { save_project_as(); });
     act_save_as->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     act_save_as->setEnabled(false);
-    act_print = file_menu->addAction(QStringLiteral("Vorlage &drucken / als PDF…"), this,
+    act_print = file_menu->addAction(tr("Vorlage &drucken / als PDF…"), this,
                                      &MainWindow::_print_template);
     act_print->setShortcut(QKeySequence::Print);
     act_print->setEnabled(false);
     file_menu->addSeparator();
-    act_quit = file_menu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
+    act_quit = file_menu->addAction(tr("&Beenden"), this, &QWidget::close);
     act_quit->setShortcut(QKeySequence::Quit);
 
-    QMenu* edit_menu = bar->addMenu(QStringLiteral("&Bearbeiten"));
-    act_undo = edit_menu->addAction(QStringLiteral("&Rückgängig"), this, &MainWindow::_undo);
+    QMenu* edit_menu = bar->addMenu(tr("&Bearbeiten"));
+    act_undo = edit_menu->addAction(tr("&Rückgängig"), this, &MainWindow::_undo);
     act_undo->setShortcut(QKeySequence::Undo);
-    act_redo = edit_menu->addAction(QStringLiteral("&Wiederholen"), this, &MainWindow::_redo);
+    act_redo = edit_menu->addAction(tr("&Wiederholen"), this, &MainWindow::_redo);
     act_redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     _update_undo_actions();
-    act_reset = edit_menu->addAction(QStringLiteral("Komplett-&Reset"), this, &MainWindow::_reset);
+    act_reset = edit_menu->addAction(tr("Komplett-&Reset"), this, &MainWindow::_reset);
     act_reset->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     edit_menu->addSeparator();
-    act_adjust_corners = edit_menu->addAction(QStringLiteral("&Ecken anpassen"), this,
+    act_adjust_corners = edit_menu->addAction(tr("&Ecken anpassen"), this,
                                               [this] { start_tool(ToolKind::AdjustCorners); });
     act_adjust_corners->setShortcut(QKeySequence(QStringLiteral("E")));
     act_adjust_corners->setEnabled(false);
-    act_adjust_reference = edit_menu->addAction(QStringLiteral("&Referenz anpassen"), this,
+    act_adjust_reference = edit_menu->addAction(tr("&Referenz anpassen"), this,
                                                 [this] { start_tool(ToolKind::AdjustReference); });
     act_adjust_reference->setShortcut(QKeySequence(QStringLiteral("R")));
     act_adjust_reference->setEnabled(false);
 
-    QMenu* tools_menu = bar->addMenu(QStringLiteral("&Werkzeuge"));
-    act_crop = tools_menu->addAction(QStringLiteral("Zu&schneiden"), this, [this] { start_tool(ToolKind::Crop); });
+    QMenu* tools_menu = bar->addMenu(tr("&Werkzeuge"));
+    act_crop = tools_menu->addAction(tr("Zu&schneiden"), this, [this] { start_tool(ToolKind::Crop); });
     act_crop->setShortcut(QKeySequence(QStringLiteral("C")));
     act_crop->setEnabled(false);
-    act_calibrate = tools_menu->addAction(QStringLiteral("&Kalibrieren"), this, [this] { start_tool(ToolKind::Calibrate); });
+    act_calibrate = tools_menu->addAction(tr("&Kalibrieren"), this, [this] { start_tool(ToolKind::Calibrate); });
     act_calibrate->setShortcut(QKeySequence(QStringLiteral("K")));
     act_calibrate->setEnabled(false);
-    act_known_size = tools_menu->addAction(QStringLiteral("Maße bek&annt…"), this, &MainWindow::_enter_known_size);
+    act_known_size = tools_menu->addAction(tr("Maße bek&annt…"), this, &MainWindow::_enter_known_size);
     act_known_size->setShortcut(QKeySequence(QStringLiteral("A")));
     act_known_size->setEnabled(false);
-    act_auto_refine = tools_menu->addAction(QStringLiteral("Automatisch &verfeinern"), this, &MainWindow::_auto_refine);
+    act_auto_refine = tools_menu->addAction(tr("Automatisch &verfeinern"), this, &MainWindow::_auto_refine);
     act_auto_refine->setShortcut(QKeySequence(QStringLiteral("U")));
-    act_auto_refine->setToolTip(QStringLiteral("Ecken und Objektiv aus den geraden Kanten des Fotos verfeinern (U)"));
+    act_auto_refine->setToolTip(tr("Ecken und Objektiv aus den geraden Kanten des Fotos verfeinern (U)"));
     act_auto_refine->setEnabled(false);
-    act_auto_refine_after_corners = tools_menu->addAction(QStringLiteral("Nach 4 Ecken automatisch verfeinern"));
+    act_auto_refine_after_corners = tools_menu->addAction(tr("Nach 4 Ecken automatisch verfeinern"));
     act_auto_refine_after_corners->setCheckable(true);
     act_auto_refine_after_corners->setChecked(settings.value(QStringLiteral("auto_refine_after_corners"), false).toBool());
     connect(act_auto_refine_after_corners, &QAction::toggled, this,
             [this](bool on) { settings.setValue(QStringLiteral("auto_refine_after_corners"), on); });
-    act_measure = tools_menu->addAction(QStringLiteral("&Messen"), this, [this] { start_tool(ToolKind::Measure); });
+    act_measure = tools_menu->addAction(tr("&Messen"), this, [this] { start_tool(ToolKind::Measure); });
     act_measure->setShortcut(QKeySequence(QStringLiteral("M")));
     act_measure->setEnabled(false);
     _setup_mosaic_actions(file_menu, tools_menu);
     file_menu->insertAction(act_save, act_add_photo);
     tools_menu->addSeparator();
-    act_grid = tools_menu->addAction(QStringLiteral("&Raster an/aus"));
+    act_grid = tools_menu->addAction(tr("&Raster an/aus"));
     act_grid->setShortcut(QKeySequence(QStringLiteral("G")));
     act_grid->setCheckable(true);
     act_grid->setChecked(true);
@@ -92,22 +96,23 @@ void MainWindow::_setup_menu()
     _setup_lens_menu(tools_menu);
     _setup_loupe(tools_menu);
 
-    QMenu* help_menu = bar->addMenu(QStringLiteral("&Hilfe"));
-    act_about = help_menu->addAction(QStringLiteral("Ü&ber Trevanox..."), this, &MainWindow::_show_about);
+    QMenu* help_menu = bar->addMenu(tr("&Hilfe"));
+    act_about = help_menu->addAction(tr("Ü&ber Trevanox..."), this, &MainWindow::_show_about);
     act_about->setMenuRole(QAction::AboutRole);
+    add_language_menu(help_menu, *this);
 
     _update_recent_menu();
 }
 
 void MainWindow::_setup_toolbar()
 {
-    QToolBar* toolbar = addToolBar(QStringLiteral("Werkzeuge"));
+    QToolBar* toolbar = addToolBar(tr("Werkzeuge"));
     toolbar->setIconSize(QSize(20, 20));
     toolbar->addAction(act_open);
 
     recent_tool_btn = new QToolButton(toolbar);
-    recent_tool_btn->setText(QStringLiteral("Zuletzt ▾"));
-    recent_tool_btn->setToolTip(QStringLiteral("Zuletzt geöffnete Projekte"));
+    recent_tool_btn->setText(tr("Zuletzt ▾"));
+    recent_tool_btn->setToolTip(tr("Zuletzt geöffnete Projekte"));
     recent_tool_btn->setPopupMode(QToolButton::InstantPopup);
     recent_tool_btn->setMenu(recent_menu);
     toolbar->addWidget(recent_tool_btn);
@@ -123,18 +128,19 @@ void MainWindow::_setup_toolbar()
     toolbar->addAction(act_grid);
     toolbar->addSeparator();
 
-    mode_label = new QLabel(QStringLiteral("  Modus: –  "), toolbar);
+    mode_label = new QLabel(tr("  Modus: –  "), toolbar);
     mode_label->setStyleSheet(
         QStringLiteral("font-weight: bold; padding: 2px 8px; background: #333; color: #0f0; border-radius: 3px;"));
     toolbar->addWidget(mode_label);
     // As wide as the longest mode name, so the toolbars do not shift with the mode.
     mode_label->ensurePolished();
     int widest = 0;
-    for (const char* label : {"Referenz anpassen", "Linien begradigen", "Kalibrieren (V)"}) {
-        mode_label->setText(QStringLiteral("  Modus: %1  ").arg(QString::fromUtf8(label)));
+    for (const QString& label : {AdjustReferenceTool::tr("Referenz anpassen"), LensLinesTool::tr("Linien begradigen"),
+                                 CalibrationTool::tr("Kalibrieren (V)")}) {
+        mode_label->setText(tr("  Modus: %1  ").arg(label));
         widest = std::max(widest, mode_label->sizeHint().width());
     }
-    mode_label->setText(QStringLiteral("  Modus: –  "));
+    mode_label->setText(tr("  Modus: –  "));
     mode_label->setMinimumWidth(widest);
 }
 

@@ -19,19 +19,19 @@ namespace trevanox {
 
 void MainWindow::_setup_mosaic_actions(QMenu* file_menu, QMenu* tools_menu)
 {
-    act_add_photo = new QAction(QStringLiteral("Foto &hinzufügen…"), this);
+    act_add_photo = new QAction(tr("Foto &hinzufügen…"), this);
     act_add_photo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
     act_add_photo->setToolTip(
-        QStringLiteral("Ein weiteres Foto derselben Fassadenebene in das entzerrte Bild einfügen (Ctrl+Shift+O)"));
+        tr("Ein weiteres Foto derselben Fassadenebene in das entzerrte Bild einfügen (Ctrl+Shift+O)"));
     act_add_photo->setEnabled(false);
     connect(act_add_photo, &QAction::triggered, this, &MainWindow::add_photo);
     file_menu->addAction(act_add_photo);  // the caller places it
 
-    act_control_points = tools_menu->addAction(QStringLiteral("&Passpunkte"), this,
+    act_control_points = tools_menu->addAction(tr("&Passpunkte"), this,
                                                [this] { start_tool(ToolKind::ControlPoints); });
     act_control_points->setShortcut(QKeySequence(QStringLiteral("Shift+P")));
     act_control_points->setToolTip(
-        QStringLiteral("Ein Foto über Paare gleicher Punkte in Foto und entzerrtem Bild einpassen (Shift+P)"));
+        tr("Ein Foto über Paare gleicher Punkte in Foto und entzerrtem Bild einpassen (Shift+P)"));
     act_control_points->setEnabled(false);
 }
 
@@ -48,26 +48,26 @@ std::optional<MosaicPhoto> MainWindow::_read_photo_to_add(const QString& path)
     const bool lens_profile = project->lens_correction.has_value();
     std::string reason;
     std::string profile;
-    auto photo = _in_background(QStringLiteral("Lade %1 …").arg(QFileInfo(path).fileName()), [&] {
+    auto photo = _in_background(tr("Lade %1 …").arg(QFileInfo(path).fileName()), [&] {
         return read_photo_to_add(path.toStdString(), lens_profile, &reason, &profile);
     });
     if (!photo) {
-        QString text = QStringLiteral("Bild konnte nicht geladen werden:\n%1").arg(path);
+        QString text = tr("Bild konnte nicht geladen werden:\n%1").arg(path);
         if (!reason.empty())
             text += QStringLiteral("\n\n") + QString::fromStdString(reason);
-        dialogs_->critical(this, QStringLiteral("Fehler"), text);
+        dialogs_->critical(this, tr("Fehler"), text);
         return std::nullopt;
     }
     if (!profile.empty())
-        _show_status(QStringLiteral("Objektivprofil angewendet: ") + QString::fromStdString(profile));
+        _show_status(tr("Objektivprofil angewendet: %1").arg(QString::fromStdString(profile)));
     return photo;
 }
 
 std::optional<MosaicPhoto> MainWindow::_choose_photo_to_add()
 {
     const QString path = dialogs_->open_file_name(
-        this, QStringLiteral("Foto hinzufügen"), _open_dialog_folder(),
-        QStringLiteral("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
+        this, tr("Foto hinzufügen"), _open_dialog_folder(),
+        tr("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
     if (path.isEmpty())
         return std::nullopt;
     return _read_photo_to_add(path);
@@ -78,8 +78,8 @@ void MainWindow::add_photo()
     if (_refuse_while_busy() || !project)
         return;
     const QString path = dialogs_->open_file_name(
-        this, QStringLiteral("Foto hinzufügen"), _open_dialog_folder(),
-        QStringLiteral("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
+        this, tr("Foto hinzufügen"), _open_dialog_folder(),
+        tr("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
     if (!path.isEmpty())
         add_photo_file(path);
 }
@@ -95,7 +95,7 @@ bool MainWindow::add_photo_file(const QString& path)
         return false;
     const auto snapshot = mosaic_snapshot(*project);
     if (!snapshot) {
-        _show_status(QStringLiteral("Fotos hinzufügen geht erst, wenn das erste Foto entzerrt ist: 4 Ecken klicken."));
+        _show_status(tr("Fotos hinzufügen geht erst, wenn das erste Foto entzerrt ist: 4 Ecken klicken."));
         return false;
     }
     auto photo = _read_photo_to_add(path);
@@ -103,13 +103,13 @@ bool MainWindow::add_photo_file(const QString& path)
         return false;
     const MosaicOptions options = _mosaic_options();
     MosaicChangeResult result =
-        _in_background(QStringLiteral("Suche übereinstimmende Merkmale in %1 …").arg(QFileInfo(path).fileName()),
+        _in_background(tr("Suche übereinstimmende Merkmale in %1 …").arg(QFileInfo(path).fileName()),
                        [&] { return trevanox::add_photo(*snapshot, *photo, options); });
     if (!result.change) {
         const auto answer = dialogs_->show_box(
-            BoxKind::Question, this, QStringLiteral("Foto hinzufügen"),
+            BoxKind::Question, this, tr("Foto hinzufügen"),
             QString::fromStdString(result.refusal) +
-                QStringLiteral("\n\nDas Foto stattdessen über Passpunkte einpassen (je ein Punkt im Foto und "
+                tr("\n\nDas Foto stattdessen über Passpunkte einpassen (je ein Punkt im Foto und "
                                "derselbe im entzerrten Bild, mindestens 4 Paare)?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes)
@@ -121,7 +121,7 @@ bool MainWindow::add_photo_file(const QString& path)
     ProjectState before = document->capture(true);
     take_mosaic_change(*project, std::move(*result.change));
     const std::size_t number = project->added_photos.size();
-    document->record_state(QStringLiteral("Foto hinzufügen"), std::move(before));
+    document->record_state(tr("Foto hinzufügen"), std::move(before));
     show_photo(number);
     _show_status(QString::fromStdString(added_photo_status(project->added_photos.back(), number + 1)));
     return true;
@@ -138,19 +138,19 @@ void MainWindow::remove_shown_photo()
         return;
     const std::size_t index = _shown_photo - 1;
     const MosaicOptions options = _mosaic_options();
-    MosaicChangeResult result = _in_background(QStringLiteral("Setze das Bild ohne Foto %1 neu zusammen …")
+    MosaicChangeResult result = _in_background(tr("Setze das Bild ohne Foto %1 neu zusammen …")
                                                    .arg(_shown_photo + 1),
                                                [&] { return remove_photo(*snapshot, index, options); });
     if (!result.change) {
-        dialogs_->warning(this, QStringLiteral("Warnung"), QString::fromStdString(result.refusal));
+        dialogs_->warning(this, tr("Warnung"), QString::fromStdString(result.refusal));
         return;
     }
     const std::size_t removed = _shown_photo;
     ProjectState before = document->capture(true);
     take_mosaic_change(*project, std::move(*result.change));
-    document->record_state(QStringLiteral("Foto entfernen"), std::move(before));
+    document->record_state(tr("Foto entfernen"), std::move(before));
     show_photo(std::min(removed, project->added_photos.size()));
-    _show_status(QStringLiteral("Foto %1 entfernt.").arg(removed + 1));
+    _show_status(tr("Foto %1 entfernt.").arg(removed + 1));
 }
 
 void MainWindow::show_photo(std::size_t index)

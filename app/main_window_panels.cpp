@@ -15,16 +15,16 @@ namespace {
 QString layer_change_text(const std::vector<Layer>& before, const std::vector<LayerPtr>& after)
 {
     if (after.size() > before.size())
-        return QStringLiteral("Ebene hinzufügen");
+        return MainWindow::tr("Ebene hinzufügen");
     if (after.size() < before.size())
-        return QStringLiteral("Ebene löschen");
+        return MainWindow::tr("Ebene löschen");
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (after[i]->visible != before[i].visible)
-            return after[i]->visible ? QStringLiteral("Ebene einblenden") : QStringLiteral("Ebene ausblenden");
+            return after[i]->visible ? MainWindow::tr("Ebene einblenden") : MainWindow::tr("Ebene ausblenden");
         if (after[i]->locked != before[i].locked)
-            return after[i]->locked ? QStringLiteral("Ebene sperren") : QStringLiteral("Ebene entsperren");
+            return after[i]->locked ? MainWindow::tr("Ebene sperren") : MainWindow::tr("Ebene entsperren");
     }
-    return QStringLiteral("Ebene bearbeiten");
+    return MainWindow::tr("Ebene bearbeiten");
 }
 
 }  // namespace
@@ -51,15 +51,15 @@ std::optional<QString> MainWindow::_active_layer_refusal() const
     const std::string id = _active_layer_id();
     const LayerPtr layer = id.empty() || !project ? nullptr : project->drawing.get_layer(id);
     if (!layer)
-        return QStringLiteral("Kein aktiver Layer!");
+        return tr("Kein aktiver Layer!");
     // An element on a layer that is not shown would be created unseen, and a
     // locked layer is closed to changes.
     const QString name = QString::fromStdString(layer->name);
     if (!layer->visible)
-        return QStringLiteral("Ebene „%1“ ist ausgeblendet – erst einblenden (Auge) oder eine andere Ebene wählen.")
+        return tr("Ebene „%1“ ist ausgeblendet – erst einblenden (Auge) oder eine andere Ebene wählen.")
             .arg(name);
     if (layer->locked)
-        return QStringLiteral("Ebene „%1“ ist gesperrt – erst entsperren oder eine andere Ebene wählen.").arg(name);
+        return tr("Ebene „%1“ ist gesperrt – erst entsperren oder eine andere Ebene wählen.").arg(name);
     return std::nullopt;
 }
 
@@ -70,8 +70,8 @@ void MainWindow::_on_measurement_deleted(int index)
     const auto removed = project->remove_measurement(index);
     if (!removed)
         return;
-    document->record_state(QStringLiteral("Messung löschen"));
-    _show_status(QStringLiteral("Messung gelöscht: \"%1\"").arg(QString::fromStdString(removed->label)));
+    document->record_state(tr("Messung löschen"));
+    _show_status(tr("Messung gelöscht: \"%1\"").arg(QString::fromStdString(removed->label)));
 }
 
 void MainWindow::_on_dxf_export_changed(bool flag)
@@ -80,7 +80,7 @@ void MainWindow::_on_dxf_export_changed(bool flag)
         return;
     project->export_dxf = flag;
     project->is_modified = true;
-    document->record_state(QStringLiteral("DXF-Export umschalten"));
+    document->record_state(tr("DXF-Export umschalten"));
 }
 
 void MainWindow::_on_model_scale_changed(int value)
@@ -90,7 +90,7 @@ void MainWindow::_on_model_scale_changed(int value)
     project->model_scale = value;
     project->is_modified = true;
     // Stepping through the values is one change.
-    document->record_state(QStringLiteral("Maßstab ändern"), std::nullopt, MERGE_MODEL_SCALE);
+    document->record_state(tr("Maßstab ändern"), std::nullopt, MERGE_MODEL_SCALE);
 }
 
 void MainWindow::_on_layers_changed()

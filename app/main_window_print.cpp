@@ -44,9 +44,9 @@ void MainWindow::_print_template()
     const int pages = static_cast<int>(job.plan.tiles.size());
 
     if (dialog.target() == PrintDialog::Target::Pdf) {
-        QString path = dialogs_->save_file_name(this, QStringLiteral("Vorlage als PDF speichern"),
+        QString path = dialogs_->save_file_name(this, tr("Vorlage als PDF speichern"),
                                                 suggested_pdf_path(output_path),
-                                                QStringLiteral("PDF-Dateien (*.pdf);;Alle Dateien (*)"));
+                                                tr("PDF-Dateien (*.pdf);;Alle Dateien (*)"));
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
@@ -59,17 +59,17 @@ void MainWindow::_print_template()
                 write_file_safely(path.toStdString(), std::string_view(pdf.constData(), pdf.size())));
         QApplication::restoreOverrideCursor();
         if (!error.isEmpty()) {
-            dialogs_->critical(this, QStringLiteral("Fehler"),
-                               QStringLiteral("Die Vorlage konnte nicht als PDF gespeichert werden:\n%1").arg(error));
+            dialogs_->critical(this, tr("Fehler"),
+                               tr("Die Vorlage konnte nicht als PDF gespeichert werden:\n%1").arg(error));
             return;
         }
-        _show_status(QStringLiteral("Vorlage als PDF gespeichert: %1 (%2 Seiten)").arg(path, QString::number(pages)));
+        _show_status(tr("Vorlage als PDF gespeichert: %1 (%2 Seiten)").arg(path, QString::number(pages)));
         return;
     }
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("Trevanox-Vorlage"));
+    printer.setDocName(tr("Trevanox-Vorlage"));
     prepare_device(printer, job);
     QPrintDialog print_dialog(&printer, this);
     if (dialogs_->exec_dialog(print_dialog) != QDialog::Accepted)
@@ -80,11 +80,11 @@ void MainWindow::_print_template()
     const QString error = paint_template_pages(printer, *project, job);
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
-        dialogs_->critical(this, QStringLiteral("Fehler"),
-                           QStringLiteral("Die Vorlage konnte nicht gedruckt werden:\n%1").arg(error));
+        dialogs_->critical(this, tr("Fehler"),
+                           tr("Die Vorlage konnte nicht gedruckt werden:\n%1").arg(error));
         return;
     }
-    _show_status(QStringLiteral("Vorlage gedruckt: %1 Seiten").arg(pages));
+    _show_status(tr("Vorlage gedruckt: %1 Seiten").arg(pages));
 }
 
 }  // namespace trevanox

@@ -101,15 +101,15 @@ bool MainWindow::offer_recovery()
     for (const FoundRecovery& found : find_abandoned_recoveries(recovery_root)) {
         const QDateTime when = QDateTime::fromString(QString::fromStdString(found.saved_at), Qt::ISODate);
         // Which work it is: the project file a save would write, and the photograph.
-        QString question = QStringLiteral("Ungespeicherte Arbeit von %1 wiederherstellen?")
-                               .arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        QString question = tr("Ungespeicherte Arbeit von %1 wiederherstellen?")
+                               .arg(when.toString(tr("dd.MM.yyyy HH:mm")));
         if (!found.output_path.empty())
-            question += QStringLiteral("\nProjekt: %1").arg(QDir::toNativeSeparators(
+            question += tr("\nProjekt: %1").arg(QDir::toNativeSeparators(
                             QString::fromStdString(with_extension(found.output_path, ".json"))));
         if (!found.source_path.empty())
-            question += QStringLiteral("\nFoto: %1").arg(QDir::toNativeSeparators(
+            question += tr("\nFoto: %1").arg(QDir::toNativeSeparators(
                             QString::fromStdString(found.source_path)));
-        const auto answer = dialogs_->show_box(BoxKind::Question, this, QStringLiteral("Wiederherstellung"), question,
+        const auto answer = dialogs_->show_box(BoxKind::Question, this, tr("Wiederherstellung"), question,
                                                QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             remove_recovery(found);
@@ -124,8 +124,8 @@ bool MainWindow::offer_recovery()
             const auto data = text ? parse_json_quietly(*text) : std::nullopt;
             cropped = data && data->is_object() && data->value("is_cropped", false) == true;
         } catch (const std::exception& error) {
-            dialogs_->critical(this, QStringLiteral("Fehler"),
-                               QStringLiteral("Die Wiederherstellung ist fehlgeschlagen:\n%1")
+            dialogs_->critical(this, tr("Fehler"),
+                               tr("Die Wiederherstellung ist fehlgeschlagen:\n%1")
                                    .arg(QString::fromUtf8(error.what())));
             remove_recovery(found);
             continue;
@@ -149,7 +149,7 @@ bool MainWindow::offer_recovery()
         _update_recovery();
         _wait_for_recovery();
         remove_recovery(found);
-        _show_status(QStringLiteral("Ungespeicherte Arbeit wiederhergestellt."));
+        _show_status(tr("Ungespeicherte Arbeit wiederhergestellt."));
         return true;
     }
     return false;

@@ -24,7 +24,7 @@ std::optional<ProjectRectification> MainWindow::_rectify_in_background()
             const cv::Size canvas = geometry->output_size;
             if (std::int64_t(canvas.width) * canvas.height > limit) {
                 _rectify_refusal =
-                    QStringLiteral("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
+                    tr("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
                                    "höchstens %3 Millionen Pixel sind möglich. Die Ecken enger wählen.")
                         .arg(canvas.width)
                         .arg(canvas.height)
@@ -39,7 +39,7 @@ std::optional<ProjectRectification> MainWindow::_rectify_in_background()
     std::optional<ProjectRectification> result;
     try {
         result = _in_background(
-            QStringLiteral("Entzerre %1×%2 px …").arg(input.photo.cols).arg(input.photo.rows),
+            tr("Entzerre %1×%2 px …").arg(input.photo.cols).arg(input.photo.rows),
             [&] { return rectify_with_photos(input, input.mosaic ? limit : 0, &refusal, cancel_check()); },
             Stop::DropResult);
     } catch (const Cancelled&) {
@@ -61,15 +61,15 @@ bool MainWindow::_rebuild_full_rectified()
     // A cropped project is stored with its cut only; the full image to pick a
     // new cut on is made again from the photograph.
     if (project->source_image.empty() || project->corners.size() != 4) {
-        _show_status(QStringLiteral("Neu zuschneiden braucht das Originalfoto mit seinen 4 Ecken; "
+        _show_status(tr("Neu zuschneiden braucht das Originalfoto mit seinen 4 Ecken; "
                                     "es ist in diesem Projekt nicht vorhanden."));
         return false;
     }
     auto result = _rectify_in_background();
     if (!result) {
         if (!_rectify_cancelled)
-            dialogs_->warning(this, QStringLiteral("Warnung"),
-                              _rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
+            dialogs_->warning(this, tr("Warnung"),
+                              _rectify_failure_text(tr("Entzerrung konnte nicht berechnet werden.")));
         return false;
     }
     take_project_rectification(*project, std::move(*result));

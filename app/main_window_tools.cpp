@@ -195,7 +195,7 @@ void MainWindow::start_tool(ToolKind kind)
 
 void MainWindow::_update_mode_label()
 {
-    mode_label->setText(QStringLiteral("  Modus: %1  ").arg(tool_->label()));
+    mode_label->setText(tr("  Modus: %1  ").arg(tool_->label()));
 }
 
 void MainWindow::_release_drawing_tool()
@@ -216,9 +216,9 @@ void MainWindow::_update_tool_actions()
         return;
     const std::size_t clicks = tool_->pending_points().size();
     if (tool_->kind() == ToolKind::Polygon && clicks >= 3)
-        act_draw_polygon->setText(QStringLiteral("Schließen (%1)").arg(clicks));
+        act_draw_polygon->setText(tr("Schließen (%1)").arg(clicks));
     else
-        act_draw_polygon->setText(QStringLiteral("Polygon"));
+        act_draw_polygon->setText(tr("Polygon"));
     _update_undo_actions();
 }
 
@@ -281,7 +281,7 @@ void MainWindow::_route(View view, void (Tool::*handler)(View, int, int), int x,
     if (view == View::Source && _shown_photo != 0 && tool_->kind() != ToolKind::ControlPoints) {
         // Only point pairs are placed on an added photograph.
         if (handler == &Tool::press)
-            _show_status(QStringLiteral("Auf einem hinzugefügten Foto werden nur Passpunkte gesetzt (Shift+P); "
+            _show_status(tr("Auf einem hinzugefügten Foto werden nur Passpunkte gesetzt (Shift+P); "
                                         "die Ecken liegen auf Foto 1."));
         return;
     }
@@ -291,7 +291,7 @@ void MainWindow::_route(View view, void (Tool::*handler)(View, int, int), int x,
 
 QString MainWindow::_coordinate_status(int x, int y) const
 {
-    QString text = QStringLiteral("Entzerrt (%1, %2)").arg(x).arg(y);
+    QString text = tr("Entzerrt (%1, %2)").arg(x).arg(y);
     if (project && project->is_calibrated()) {
         text += QStringLiteral(" = (%1, %2) m")
                     .arg(num_text(x / project->pixels_per_meter, 3), num_text(y / project->ppm_v(), 3));
@@ -308,8 +308,8 @@ void MainWindow::_reset()
     const bool had_work = has_work(*project);
     if (had_work) {
         const auto answer = dialogs_->show_box(
-            BoxKind::Question, this, QStringLiteral("Komplett-Reset"),
-            QStringLiteral("Eckpunkte, Entzerrung, Kalibrierung, Messungen und Zeichnung werden verworfen.\n\n"
+            BoxKind::Question, this, tr("Komplett-Reset"),
+            tr("Eckpunkte, Entzerrung, Kalibrierung, Messungen und Zeichnung werden verworfen.\n\n"
                            "Wirklich zurücksetzen?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
@@ -336,7 +336,7 @@ void MainWindow::_reset()
         project->is_modified = true;  // the saved files still hold the discarded work
     // Without work nothing is lost: the fresh drawing starts a new history.
     if (had_work)
-        document->record_state(QStringLiteral("Komplett-Reset"), std::move(before));
+        document->record_state(tr("Komplett-Reset"), std::move(before));
     else
         document->reset();
 
@@ -354,7 +354,7 @@ void MainWindow::_reset()
     _update_loupe();
     _update_ui();
     _update_source_overlays();
-    _show_status(QStringLiteral("Reset. Klicke 4 Referenzpunkte."));
+    _show_status(tr("Reset. Klicke 4 Referenzpunkte."));
 }
 
 }  // namespace trevanox

@@ -1,5 +1,6 @@
 #include "shape_text.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -11,19 +12,19 @@ QString aspect_source_text(AspectSource source)
 {
     switch (source) {
     case AspectSource::Lifted:
-        return QStringLiteral("aus den Fluchtpunkten");
+        return QCoreApplication::translate("ShapeText", "aus den Fluchtpunkten");
     case AspectSource::Angles:
-        return QStringLiteral("aus dem Winkelverhältnis");
+        return QCoreApplication::translate("ShapeText", "aus dem Winkelverhältnis");
     case AspectSource::AssumedFocal:
-        return QStringLiteral("mit angenommener Brennweite");
+        return QCoreApplication::translate("ShapeText", "mit angenommener Brennweite");
     case AspectSource::GivenFocal:
-        return QStringLiteral("mit der Brennweite der Kamera");
+        return QCoreApplication::translate("ShapeText", "mit der Brennweite der Kamera");
     case AspectSource::Known:
-        return QStringLiteral("aus bekannten Maßen");
+        return QCoreApplication::translate("ShapeText", "aus bekannten Maßen");
     case AspectSource::Plain:
         break;
     }
-    return QStringLiteral("aus den Seitenlängen im Foto");
+    return QCoreApplication::translate("ShapeText", "aus den Seitenlängen im Foto");
 }
 
 QString value_with_sigma(double value, double sigma)
@@ -40,7 +41,7 @@ QString aspect_value_text(const AspectEstimate& estimate)
     if (estimate.source == AspectSource::Known)
         return QStringLiteral("%1 (%2)").arg(num_text(estimate.ratio, 2), source);
     if (estimate.uncertain())
-        return QStringLiteral("unsicher – anisotrope Kalibrierung empfohlen (%1 %2)")
+        return QCoreApplication::translate("ShapeText", "unsicher – anisotrope Kalibrierung empfohlen (%1 %2)")
             .arg(num_text(estimate.ratio, 2), source);
     return QStringLiteral("%1 (%2)").arg(value_with_sigma(estimate.ratio, estimate.sigma.value_or(0.0)), source);
 }
@@ -51,13 +52,13 @@ QString aspect_panel_text(const AspectEstimate& estimate)
     if (estimate.source == AspectSource::Known)
         return num_text(estimate.ratio, 2) + QStringLiteral("\n") + source;
     if (estimate.uncertain())
-        return QStringLiteral("unsicher: %1\n%2\nanisotrope Kalibrierung empfohlen").arg(num_text(estimate.ratio, 2), source);
+        return QCoreApplication::translate("ShapeText", "unsicher: %1\n%2\nanisotrope Kalibrierung empfohlen").arg(num_text(estimate.ratio, 2), source);
     return value_with_sigma(estimate.ratio, estimate.sigma.value_or(0.0)) + QStringLiteral("\n") + source;
 }
 
 QString aspect_status_text(const AspectEstimate& estimate)
 {
-    return QStringLiteral("Seitenverhältnis ") + aspect_value_text(estimate);
+    return QCoreApplication::translate("ShapeText", "Seitenverhältnis %1").arg(aspect_value_text(estimate));
 }
 
 }  // namespace trevanox

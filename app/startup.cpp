@@ -66,7 +66,7 @@ QPixmap build_splash_pixmap(const QPixmap& icon, const QString& version)
     font.setPointSize(14);
     painter.setFont(font);
     painter.drawText(layout.text_rect, Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("Trevanox v%1\nWird geladen...").arg(version));
+                     QCoreApplication::translate("Startup", "Trevanox v%1\nWird geladen...").arg(version));
     painter.end();
     return picture;
 }
@@ -119,7 +119,7 @@ bool run_start(MainWindow& window, QSplashScreen* splash, const QElapsedTimer& c
         if (QFileInfo::exists(*path))
             window.load_file(*path);
         else if (const auto message = undecodable_path_message(*path))
-            window.dialogs().critical(&window, QStringLiteral("Fehler"), *message);
+            window.dialogs().critical(&window, QCoreApplication::translate("Startup", "Fehler"), *message);
     }
     return window.isVisible();
 }
@@ -130,7 +130,7 @@ std::optional<QString> undecodable_path_message(const QString& path)
     // never be found under the decoded name.
     if (!path.contains(QChar::ReplacementCharacter))
         return std::nullopt;
-    return QStringLiteral("Der Dateiname ist kein gültiger UTF-8-Text, die Datei kann nicht geöffnet werden:\n%1")
+    return QCoreApplication::translate("Startup", "Der Dateiname ist kein gültiger UTF-8-Text, die Datei kann nicht geöffnet werden:\n%1")
         .arg(path);
 }
 

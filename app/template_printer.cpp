@@ -1,5 +1,6 @@
 #include "template_printer.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
@@ -121,7 +122,7 @@ QString measurement_text(const Measurement& m, int model_scale)
 {
     const QString label = QString::fromStdString(m.label);
     if (model_scale > 0)
-        return QStringLiteral("%1: %2 mm").arg(label, num_text(m.dist_m * 1000 / model_scale, 1));
+        return QCoreApplication::translate("TemplatePrinter", "%1: %2 mm").arg(label, num_text(m.dist_m * 1000 / model_scale, 1));
     return QStringLiteral("%1: %2 m").arg(label, num_text(m.dist_m, 3));
 }
 
@@ -194,7 +195,7 @@ void paint_footer(PagePainter& pp, const PrintJob& job, const PageTile& tile, in
     const double baseline = top + 11.0;
     pp.text(QPointF(c.x, baseline), QString::fromStdString(tile.label), 14, true);
     pp.text(QPointF(c.x + 16, baseline),
-            QStringLiteral("Maßstab %1  ·  Seite %2 von %3  ·  Trevanox")
+            QCoreApplication::translate("TemplatePrinter", "Maßstab %1  ·  Seite %2 von %3  ·  Trevanox")
                 .arg(scale_text(job.options.model_scale))
                 .arg(page_number)
                 .arg(job.plan.tiles.size()),
@@ -206,7 +207,7 @@ void paint_footer(PagePainter& pp, const PrintJob& job, const PageTile& tile, in
     painter.setBrush(Qt::black);
     painter.drawRect(QRectF(right - TEST_BAR_MM, baseline - TEST_BAR_HEIGHT_MM, TEST_BAR_MM, TEST_BAR_HEIGHT_MM));
     painter.setBrush(Qt::NoBrush);
-    pp.text(QPointF(right - TEST_BAR_MM - 2, baseline), QStringLiteral("Prüfstrecke 50 mm:"), 7, false, Qt::AlignRight);
+    pp.text(QPointF(right - TEST_BAR_MM - 2, baseline), QCoreApplication::translate("TemplatePrinter", "Prüfstrecke 50 mm:"), 7, false, Qt::AlignRight);
 }
 
 }  // namespace
@@ -224,10 +225,10 @@ std::optional<PrintJob> make_print_job(const Project& project, const PrintOption
         return std::nullopt;
     };
     if (!project.has_active_image() || !project.is_calibrated())
-        return fail(QStringLiteral("Zum Drucken braucht das Projekt ein kalibriertes, entzerrtes Bild."));
+        return fail(QCoreApplication::translate("TemplatePrinter", "Zum Drucken braucht das Projekt ein kalibriertes, entzerrtes Bild."));
     const std::optional<TemplateSize> size = template_size(project, options.model_scale);
     if (!size)
-        return fail(QStringLiteral("Die Vorlage hat keine druckbare Größe."));
+        return fail(QCoreApplication::translate("TemplatePrinter", "Die Vorlage hat keine druckbare Größe."));
     const std::string why = tiling_problem(size->width_mm, size->height_mm, options.layout);
     if (!why.empty())
         return fail(QString::fromStdString(why));
@@ -248,7 +249,7 @@ QString paint_template_pages(QPagedPaintDevice& device, const Project& project, 
 {
     QPainter painter;
     if (!painter.begin(&device))
-        return QStringLiteral("Das Ausgabegerät konnte nicht geöffnet werden.");
+        return QCoreApplication::translate("TemplatePrinter", "Das Ausgabegerät konnte nicht geöffnet werden.");
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     PagePainter pp(painter, device.logicalDpiX() / 25.4);
@@ -257,7 +258,7 @@ QString paint_template_pages(QPagedPaintDevice& device, const Project& project, 
     for (const PageTile& tile : job.plan.tiles) {
         if (page_number > 0 && !device.newPage()) {
             painter.end();
-            return QStringLiteral("Eine neue Seite konnte nicht angelegt werden.");
+            return QCoreApplication::translate("TemplatePrinter", "Eine neue Seite konnte nicht angelegt werden.");
         }
         ++page_number;
         pp.reset();
@@ -281,7 +282,7 @@ QString paint_template_pages(QPagedPaintDevice& device, const Project& project, 
         paint_footer(pp, job, tile, page_number);
     }
     if (!painter.end())
-        return QStringLiteral("Die Seiten konnten nicht fertig geschrieben werden.");
+        return QCoreApplication::translate("TemplatePrinter", "Die Seiten konnten nicht fertig geschrieben werden.");
     return {};
 }
 
@@ -294,7 +295,7 @@ QByteArray template_pdf(const Project& project, const PrintJob& job, QString* er
         QPdfWriter writer(&buffer);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Trevanox"));
-        writer.setTitle(QStringLiteral("Vorlage %1").arg(scale_text(job.options.model_scale)));
+        writer.setTitle(QCoreApplication::translate("TemplatePrinter", "Vorlage %1").arg(scale_text(job.options.model_scale)));
         prepare_device(writer, job);
         const QString failure = paint_template_pages(writer, project, job);
         if (!failure.isEmpty()) {

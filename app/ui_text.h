@@ -1,6 +1,7 @@
 #pragma once
 // Numbers in user texts: fixed decimals with '.', whatever the locale.
 
+#include <QCoreApplication>
 #include <QString>
 #include <string_view>
 #include <utility>
@@ -23,18 +24,22 @@ inline QString signed_text(double value, int decimals)
     return text;
 }
 
-// The German name of a drawing element type for texts on screen; the files
-// keep the English type names.
+// The name of a drawing element type for texts on screen, in the interface's
+// language; the files keep the English type names.
 inline QString element_type_text(std::string_view type)
 {
     static constexpr std::pair<std::string_view, const char*> names[] = {
-        {"line", "Linie"},   {"rectangle", "Rechteck"}, {"polygon", "Polygon"},
-        {"circle", "Kreis"}, {"arc", "Bogen"},          {"path", "Fensterform"},
+        {"line", QT_TRANSLATE_NOOP("ElementType", "Linie")},
+        {"rectangle", QT_TRANSLATE_NOOP("ElementType", "Rechteck")},
+        {"polygon", QT_TRANSLATE_NOOP("ElementType", "Polygon")},
+        {"circle", QT_TRANSLATE_NOOP("ElementType", "Kreis")},
+        {"arc", QT_TRANSLATE_NOOP("ElementType", "Bogen")},
+        {"path", QT_TRANSLATE_NOOP("ElementType", "Fensterform")},
     };
     for (const auto& [id, name] : names)
         if (id == type)
-            return QString::fromUtf8(name);
-    return QStringLiteral("Element");
+            return QCoreApplication::translate("ElementType", name);
+    return QCoreApplication::translate("ElementType", "Element");
 }
 
 }  // namespace trevanox

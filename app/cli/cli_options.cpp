@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 
 QString quoted(const QString& text)
 {
-    return QStringLiteral("„%1“").arg(text);
+    return QCoreApplication::translate("Cli", "„%1“").arg(text);
 }
 
 QString dashed(const QString& name)
@@ -45,14 +46,14 @@ void parse(QCommandLineParser& parser, const QString& command, const QStringList
     std::map<QString, int> seen;
     for (const QString& name : parser.optionNames())
         if (name != QLatin1String("add") && ++seen[name] == 2)  // photographs are added one --add each
-            throw UsageError(QStringLiteral("Die Option %1 ist mehrfach angegeben.").arg(dashed(name)));
+            throw UsageError(QCoreApplication::translate("Cli", "Die Option %1 ist mehrfach angegeben.").arg(dashed(name)));
 }
 
 Num parse_number(const QString& option, const QString& token)
 {
     const QString text = token.trimmed();
     const auto out_of_range = [&] {
-        return UsageError(QStringLiteral("%1: %2 liegt außerhalb von ±%3.")
+        return UsageError(QCoreApplication::translate("Cli", "%1: %2 liegt außerhalb von ±%3.")
                               .arg(option, quoted(text), QString::number(qint64(MAX_COORDINATE))));
     };
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
@@ -66,7 +67,7 @@ Num parse_number(const QString& option, const QString& token)
     double value = 0.0;
     const std::string digits = (text.startsWith(QLatin1Char('+')) ? text.mid(1) : text).toStdString();
     if (text.isEmpty() || !parse_double(digits, value) || !std::isfinite(value))
-        throw UsageError(QStringLiteral("%1: %2 ist keine Zahl.").arg(option, quoted(text)));
+        throw UsageError(QCoreApplication::translate("Cli", "%1: %2 ist keine Zahl.").arg(option, quoted(text)));
     if (std::abs(value) > MAX_COORDINATE)
         throw out_of_range();
     return Num(value);
@@ -76,7 +77,7 @@ QStringList split_values(const QString& option, const QString& text, int count, 
 {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != count)
-        throw UsageError(QStringLiteral("%1: %2 Zahlen erwartet (%3), %4 angegeben.")
+        throw UsageError(QCoreApplication::translate("Cli", "%1: %2 Zahlen erwartet (%3), %4 angegeben.")
                              .arg(option)
                              .arg(count)
                              .arg(shape)
@@ -95,13 +96,13 @@ ReferenceLine parse_reference(const QString& option, const QString& text)
 std::array<double, 2> parse_known_size(const QString& text)
 {
     const QString option = QStringLiteral("--known-size");
-    const QStringList parts = split_values(option, text, 2, QStringLiteral("BREITE,HÖHE in Metern"));
+    const QStringList parts = split_values(option, text, 2, QCoreApplication::translate("Cli", "BREITE,HÖHE in Metern"));
     std::array<double, 2> size{};
     for (int i = 0; i < 2; ++i) {
         const QString part = parts[i].trimmed();
         double value = 0.0;
         if (!parse_double(part.toStdString(), value) || !std::isfinite(value) || !(value > 0.0))
-            throw UsageError(QStringLiteral("%1: %2 ist keine positive Länge in Metern.").arg(option, quoted(part)));
+            throw UsageError(QCoreApplication::translate("Cli", "%1: %2 ist keine positive Länge in Metern.").arg(option, quoted(part)));
         size[i] = value;
     }
     return size;
@@ -113,7 +114,7 @@ int parse_whole(const QString& option, const QString& text, int minimum, int max
     bool ok = false;
     const int value = digits.match(text.trimmed()).hasMatch() ? text.trimmed().toInt(&ok) : 0;
     if (!ok || value < minimum || value > maximum)
-        throw UsageError(QStringLiteral("%1: eine ganze Zahl von %2 bis %3 erwartet, nicht %4.")
+        throw UsageError(QCoreApplication::translate("Cli", "%1: eine ganze Zahl von %2 bis %3 erwartet, nicht %4.")
                              .arg(option)
                              .arg(minimum)
                              .arg(maximum)
@@ -131,7 +132,7 @@ double parse_overlap(const QString& text)
     if (shape.match(number).hasMatch())
         parse_double(number.replace(QLatin1Char(','), QLatin1Char('.')).toStdString(), value);
     if (!(value >= 0.0 && value <= 50.0))
-        throw UsageError(QStringLiteral("--overlap: %1 ist keine Überlappung von 0 bis 50 mm mit höchstens "
+        throw UsageError(QCoreApplication::translate("Cli", "--overlap: %1 ist keine Überlappung von 0 bis 50 mm mit höchstens "
                                         "einer Nachkommastelle.")
                              .arg(quoted(text)));
     return value;
@@ -157,7 +158,7 @@ double parse_reference_length(const QString& option, const QString& text)
     double value = 0.0;
     if (!shape.match(number).hasMatch() || !parse_double(number.toStdString(), value) || value < 0.01 ||
         value > 999.99)
-        throw UsageError(QStringLiteral("%1: die Länge %2 muss zwischen 0.01 und 999.99 m liegen, mit höchstens "
+        throw UsageError(QCoreApplication::translate("Cli", "%1: die Länge %2 muss zwischen 0.01 und 999.99 m liegen, mit höchstens "
                                         "zwei Nachkommastellen.")
                              .arg(option, quoted(number)));
     return value;
@@ -178,9 +179,9 @@ RectifyRequest parse_rectify(const QStringList& arguments)
         return request;
     request.photos = parser.positionalArguments();
     if (request.photos.isEmpty())
-        throw UsageError(QStringLiteral("Kein Foto angegeben."));
+        throw UsageError(QCoreApplication::translate("Cli", "Kein Foto angegeben."));
     if (!parser.isSet(QStringLiteral("corners")))
-        throw UsageError(QStringLiteral("--corners fehlt: die vier Ecken X1,Y1,X2,Y2,X3,Y3,X4,Y4 im Foto."));
+        throw UsageError(QCoreApplication::translate("Cli", "--corners fehlt: die vier Ecken X1,Y1,X2,Y2,X3,Y3,X4,Y4 im Foto."));
     request.corners = parse_points(QStringLiteral("--corners"), parser.value(QStringLiteral("corners")), 4);
     if (parser.isSet(QStringLiteral("known-size")))
         request.known_size_m = parse_known_size(parser.value(QStringLiteral("known-size")));
@@ -192,11 +193,11 @@ RectifyRequest parse_rectify(const QStringList& arguments)
     }
     request.added = parser.values(QStringLiteral("add"));
     if (!request.added.isEmpty() && request.photos.size() > 1)
-        throw UsageError(QStringLiteral("--add setzt ein Bild aus einem Foto und weiteren derselben Ebene zusammen: "
+        throw UsageError(QCoreApplication::translate("Cli", "--add setzt ein Bild aus einem Foto und weiteren derselben Ebene zusammen: "
                                         "nur ein Foto vor --add."));
     for (const QString& added : request.added)
         if (added.trimmed().isEmpty())
-            throw UsageError(QStringLiteral("--add: kein Foto angegeben."));
+            throw UsageError(QCoreApplication::translate("Cli", "--add: kein Foto angegeben."));
     request.lens_profile = parser.isSet(QStringLiteral("lens-profile"));
     request.auto_refine = parser.isSet(QStringLiteral("auto-refine"));
     request.dxf = parser.isSet(QStringLiteral("dxf"));
@@ -204,22 +205,22 @@ RectifyRequest parse_rectify(const QStringList& arguments)
     request.force = parser.isSet(QStringLiteral("force"));
     request.output = parser.value(QStringLiteral("o"));
     if (parser.isSet(QStringLiteral("o")) && request.output.isEmpty())
-        throw UsageError(QStringLiteral("-o: kein Ausgabepfad angegeben."));
+        throw UsageError(QCoreApplication::translate("Cli", "-o: kein Ausgabepfad angegeben."));
     if (parser.isSet(QStringLiteral("scale")))
         request.model_scale = parse_whole(QStringLiteral("--scale"), parser.value(QStringLiteral("scale")), 1, 1000);
 
     if (request.calibrate && (request.calibrate_h || request.calibrate_v))
-        throw UsageError(QStringLiteral("--calibrate und --calibrate-h/--calibrate-v schließen einander aus."));
+        throw UsageError(QCoreApplication::translate("Cli", "--calibrate und --calibrate-h/--calibrate-v schließen einander aus."));
     if (bool(request.calibrate_h) != bool(request.calibrate_v))
-        throw UsageError(QStringLiteral("--calibrate-h und --calibrate-v gehören zusammen."));
+        throw UsageError(QCoreApplication::translate("Cli", "--calibrate-h und --calibrate-v gehören zusammen."));
     if (request.known_size_m && (request.calibrate || request.calibrate_h))
-        throw UsageError(QStringLiteral("--known-size kalibriert schon aus den Kanten des Rechtecks: es schließt "
+        throw UsageError(QCoreApplication::translate("Cli", "--known-size kalibriert schon aus den Kanten des Rechtecks: es schließt "
                                         "--calibrate, --calibrate-h und --calibrate-v aus."));
     if (!request.calibrated())
         for (auto [name, set] : {std::pair{"--dxf", request.dxf}, {"--cut", request.cut},
                                  {"--scale", request.model_scale > 0}})
             if (set)
-                throw UsageError(QStringLiteral("%1 braucht eine Kalibrierung (--calibrate, --calibrate-h mit "
+                throw UsageError(QCoreApplication::translate("Cli", "%1 braucht eine Kalibrierung (--calibrate, --calibrate-h mit "
                                                 "--calibrate-v, oder --known-size).")
                                      .arg(QString::fromLatin1(name)));
     return request;
@@ -240,7 +241,7 @@ ExportRequest parse_export(const QStringList& arguments)
         return request;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        throw UsageError(QStringLiteral("Genau eine Projektdatei (PROJEKT.json) angeben."));
+        throw UsageError(QCoreApplication::translate("Cli", "Genau eine Projektdatei (PROJEKT.json) angeben."));
     request.project = positional.front();
     request.svg = parser.isSet(QStringLiteral("svg"));
     request.dxf = parser.isSet(QStringLiteral("dxf"));
@@ -249,15 +250,15 @@ ExportRequest parse_export(const QStringList& arguments)
     request.pdf = parser.value(QStringLiteral("pdf"));
     const bool pdf = parser.isSet(QStringLiteral("pdf"));
     if (pdf && request.pdf.isEmpty())
-        throw UsageError(QStringLiteral("--pdf: kein Ausgabepfad angegeben."));
+        throw UsageError(QCoreApplication::translate("Cli", "--pdf: kein Ausgabepfad angegeben."));
     if (!pdf)
         for (const char* name : {"paper", "landscape", "overlap", "scale"})
             if (parser.isSet(QString::fromLatin1(name)))
-                throw UsageError(QStringLiteral("%1 gilt nur mit --pdf.").arg(dashed(QString::fromLatin1(name))));
+                throw UsageError(QCoreApplication::translate("Cli", "%1 gilt nur mit --pdf.").arg(dashed(QString::fromLatin1(name))));
     if (parser.isSet(QStringLiteral("paper"))) {
         const QString paper = parser.value(QStringLiteral("paper")).trimmed().toUpper();
         if (paper != QLatin1String("A4") && paper != QLatin1String("A3"))
-            throw UsageError(QStringLiteral("--paper: A4 oder A3 erwartet, nicht %1.")
+            throw UsageError(QCoreApplication::translate("Cli", "--paper: A4 oder A3 erwartet, nicht %1.")
                                  .arg(quoted(parser.value(QStringLiteral("paper")))));
         request.layout.paper = paper == QLatin1String("A3") ? PaperFormat::A3 : PaperFormat::A4;
     }
@@ -268,7 +269,7 @@ ExportRequest parse_export(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("scale")))
         request.scale = parse_whole(QStringLiteral("--scale"), parser.value(QStringLiteral("scale")), 1, 10000);
     if (!request.svg && !request.dxf && !request.cut && !pdf)
-        throw UsageError(QStringLiteral("Nichts zu exportieren: --svg, --dxf, --cut oder --pdf angeben."));
+        throw UsageError(QCoreApplication::translate("Cli", "Nichts zu exportieren: --svg, --dxf, --cut oder --pdf angeben."));
     return request;
 }
 
@@ -284,7 +285,7 @@ InfoRequest parse_info(const QStringList& arguments)
         return request;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        throw UsageError(QStringLiteral("Genau ein Foto oder eine Projektdatei angeben."));
+        throw UsageError(QCoreApplication::translate("Cli", "Genau ein Foto oder eine Projektdatei angeben."));
     request.path = positional.front();
     request.json = parser.isSet(QStringLiteral("json"));
     return request;

@@ -2,6 +2,7 @@
 // the window's Save writes them after opening the project, or the template
 // tiled over pages as PDF, as "Vorlage drucken / als PDF" writes it.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <string_view>
@@ -23,7 +24,7 @@ namespace {
 
 Project load_project(const QString& path)
 {
-    Progress::instance().show(QStringLiteral("Lade Projekt %1 …").arg(QFileInfo(path).fileName()));
+    Progress::instance().show(QCoreApplication::translate("Cli", "Lade Projekt %1 …").arg(QFileInfo(path).fileName()));
     LoadReport report;
     try {
         Project project = Project::load(path.toStdString(), &report);
@@ -32,14 +33,14 @@ Project load_project(const QString& path)
         if (!project.has_active_image()) {
             const std::string& missing = report.rectified_missing;
             throw InputError(missing.empty()
-                                 ? QStringLiteral("Das Projekt hat kein entzerrtes Bild.")
-                                 : QStringLiteral("Das entzerrte Bild des Projekts fehlt am gespeicherten Ort und "
+                                 ? QCoreApplication::translate("Cli", "Das Projekt hat kein entzerrtes Bild.")
+                                 : QCoreApplication::translate("Cli", "Das entzerrte Bild des Projekts fehlt am gespeicherten Ort und "
                                                   "liegt auch nicht neben der Projektdatei: %1")
                                        .arg(QString::fromStdString(missing)));
         }
         return project;
     } catch (const FormatError& error) {
-        throw InputError(QStringLiteral("Projekt konnte nicht geladen werden: %1").arg(error_text(error)));
+        throw InputError(QCoreApplication::translate("Cli", "Projekt konnte nicht geladen werden: %1").arg(error_text(error)));
     }
 }
 
@@ -54,10 +55,10 @@ struct ExportFiles {
 void make_templates(const Project& project, const ExportRequest& request, ExportFiles& out)
 {
     if (!project.is_calibrated())
-        throw InputError(QStringLiteral("Für die Vorlagen braucht das Projekt ein kalibriertes, entzerrtes Bild."));
+        throw InputError(QCoreApplication::translate("Cli", "Für die Vorlagen braucht das Projekt ein kalibriertes, entzerrtes Bild."));
     const std::string image_path = project.rectified_image_path;
     const std::string image_name = QFileInfo(QString::fromStdString(image_path)).fileName().toStdString();
-    Progress::instance().show(QStringLiteral("Erzeuge Vorlagen zu %1 …").arg(QString::fromStdString(image_name)));
+    Progress::instance().show(QCoreApplication::translate("Cli", "Erzeuge Vorlagen zu %1 …").arg(QString::fromStdString(image_name)));
     try {
         if (request.svg)
             out.files.emplace_back(absolute_path(with_extension(image_path, ".svg")),
@@ -68,10 +69,10 @@ void make_templates(const Project& project, const ExportRequest& request, Export
         if (request.cut)
             out.files.emplace_back(absolute_path(cutting_svg_path(image_path)), cutting_svg_document(project));
     } catch (const std::exception& error) {
-        throw InputError(QStringLiteral("Die Vorlagen konnten nicht erzeugt werden: %1").arg(error_text(error)));
+        throw InputError(QCoreApplication::translate("Cli", "Die Vorlagen konnten nicht erzeugt werden: %1").arg(error_text(error)));
     }
     for (const auto& file : out.files)
-        out.report << QStringLiteral("Gespeichert: %1").arg(QString::fromStdString(file.first));
+        out.report << QCoreApplication::translate("Cli", "Gespeichert: %1").arg(QString::fromStdString(file.first));
 }
 
 // The template tiled over pages, as "Vorlage drucken / als PDF" makes it
@@ -82,7 +83,7 @@ void make_pdf(const Project& project, const ExportRequest& request, ExportFiles&
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     if (!request.force && QFileInfo::exists(path))
-        throw InputError(QStringLiteral("Die Datei gibt es schon: %1 (--force überschreibt sie).").arg(path));
+        throw InputError(QCoreApplication::translate("Cli", "Die Datei gibt es schon: %1 (--force überschreibt sie).").arg(path));
     PrintOptions options;
     // Without --scale the project's, as the dialog's field takes it.
     options.model_scale = request.scale > 0 ? request.scale : std::clamp(project.model_scale, 1, 10000);
@@ -93,19 +94,19 @@ void make_pdf(const Project& project, const ExportRequest& request, ExportFiles&
     if (!job)
         throw InputError(problem);
     const int pages = static_cast<int>(job->plan.tiles.size());
-    Progress::instance().show(QStringLiteral("Erzeuge PDF: %1 Seiten …").arg(pages));
+    Progress::instance().show(QCoreApplication::translate("Cli", "Erzeuge PDF: %1 Seiten …").arg(pages));
     QString error;
     const QByteArray pdf = template_pdf(project, *job, &error);
     if (!error.isEmpty())
-        throw InputError(QStringLiteral("Die Vorlage konnte nicht als PDF gespeichert werden: %1").arg(error));
+        throw InputError(QCoreApplication::translate("Cli", "Die Vorlage konnte nicht als PDF gespeichert werden: %1").arg(error));
     out.files.emplace_back(absolute_path(path.toStdString()), pdf.toStdString());
-    out.report << QStringLiteral("Vorlage als PDF gespeichert: %1 (%2 Seiten)").arg(path, QString::number(pages));
+    out.report << QCoreApplication::translate("Cli", "Vorlage als PDF gespeichert: %1 (%2 Seiten)").arg(path, QString::number(pages));
 }
 
 // Every file written in full beside its target, then all switched at once.
 void write_all(const ExportFiles& out)
 {
-    Progress::instance().show(QStringLiteral("Speichere …"));
+    Progress::instance().show(QCoreApplication::translate("Cli", "Speichere …"));
     std::vector<std::pair<std::string, std::string_view>> contents;
     for (const auto& [path, bytes] : out.files) {
         remove_save_leftovers(path);
@@ -116,7 +117,7 @@ void write_all(const ExportFiles& out)
     if (error.empty())
         error = files.commit();
     if (!error.empty())
-        throw InputError(QStringLiteral("Die Dateien konnten nicht gespeichert werden: %1")
+        throw InputError(QCoreApplication::translate("Cli", "Die Dateien konnten nicht gespeichert werden: %1")
                              .arg(QString::fromStdString(error)));
 }
 

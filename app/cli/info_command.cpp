@@ -2,6 +2,7 @@
 // length, lens profile) or in a project (corners, the shape and how sure it
 // is, scale, facade size, measurements), as text or as JSON.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "cli/cli_io.h"
@@ -50,10 +51,10 @@ const char* source_key(AspectSource source)
 QString method_text(const std::string& method)
 {
     if (method == "angles")
-        return QStringLiteral("Winkelverhältnis (Bild eines anderen Programms)");
+        return QCoreApplication::translate("Cli", "Winkelverhältnis (Bild eines anderen Programms)");
     if (method == "exact")
-        return QStringLiteral("exakte Schätzung ohne Absicherung (Bild einer früheren Version)");
-    return QStringLiteral("abgesicherte Schätzung");
+        return QCoreApplication::translate("Cli", "exakte Schätzung ohne Absicherung (Bild einer früheren Version)");
+    return QCoreApplication::translate("Cli", "abgesicherte Schätzung");
 }
 
 void print_json(const Json& value)
@@ -63,13 +64,13 @@ void print_json(const Json& value)
 
 int photo_info(const InfoRequest& request)
 {
-    Progress::instance().show(QStringLiteral("Lade Bild %1 …").arg(QFileInfo(request.path).fileName()));
+    Progress::instance().show(QCoreApplication::translate("Cli", "Lade Bild %1 …").arg(QFileInfo(request.path).fileName()));
     std::string reason;
     const std::optional<Project> loaded = Project::from_image(request.path.toStdString(), &reason);
     if (!loaded)
-        throw InputError(QStringLiteral("Bild konnte nicht geladen werden") +
-                         (reason.empty() ? QStringLiteral(".")
-                                         : QStringLiteral(": ") + QString::fromStdString(reason)));
+        throw InputError((reason.empty() ? QCoreApplication::translate("Cli", "Bild konnte nicht geladen werden.")
+                                         : QCoreApplication::translate("Cli", "Bild konnte nicht geladen werden: %1")
+                                               .arg(QString::fromStdString(reason))));
     const Project& photo = *loaded;
     const cv::Size size = photo.source_image.size();
     const auto exif = read_lens_exif(photo.source_image_path);
@@ -102,40 +103,40 @@ int photo_info(const InfoRequest& request)
         return EXIT_DONE;
     }
 
-    print_line(QStringLiteral("Foto: %1").arg(QString::fromStdString(photo.source_image_path)));
-    print_line(QStringLiteral("Größe: %1").arg(size_text(photo.source_image)));
+    print_line(QCoreApplication::translate("Cli", "Foto: %1").arg(QString::fromStdString(photo.source_image_path)));
+    print_line(QCoreApplication::translate("Cli", "Größe: %1").arg(size_text(photo.source_image)));
     if (exif && !(exif->camera_maker + exif->camera_model).empty()) {
         // Most models repeat their maker's name: "Canon EOS 5D Mark II".
         const QString maker = QString::fromStdString(exif->camera_maker);
         const QString model = QString::fromStdString(exif->camera_model);
-        print_line(QStringLiteral("Kamera: %1")
+        print_line(QCoreApplication::translate("Cli", "Kamera: %1")
                        .arg(model.startsWith(maker) ? model : (maker + QLatin1Char(' ') + model).trimmed()));
     }
     if (exif && !exif->lens_model.empty())
-        print_line(QStringLiteral("Objektiv: %1").arg(QString::fromStdString(exif->lens_model)));
+        print_line(QCoreApplication::translate("Cli", "Objektiv: %1").arg(QString::fromStdString(exif->lens_model)));
     QString focal = exif && exif->focal_mm > 0 ? num_text(exif->focal_mm, 1) + QStringLiteral(" mm") : QString();
     if (exif && exif->focal_35mm > 0)
         focal += (focal.isEmpty() ? QString() : QStringLiteral(", ")) +
-                 QStringLiteral("Kleinbild %1 mm").arg(num_text(exif->focal_35mm, 1));
+                 QCoreApplication::translate("Cli", "Kleinbild %1 mm").arg(num_text(exif->focal_35mm, 1));
     if (photo.focal_px)
         focal += (focal.isEmpty() ? QString() : QStringLiteral(" – ")) +
-                 QStringLiteral("%1 px im Foto").arg(num_text(*photo.focal_px, 1));
-    print_line(QStringLiteral("Brennweite: %1").arg(focal.isEmpty() ? QStringLiteral("unbekannt") : focal));
-    print_line(QStringLiteral("Objektivprofil: %1")
+                 QCoreApplication::translate("Cli", "%1 px im Foto").arg(num_text(*photo.focal_px, 1));
+    print_line(QCoreApplication::translate("Cli", "Brennweite: %1").arg(focal.isEmpty() ? QCoreApplication::translate("Cli", "unbekannt") : focal));
+    print_line(QCoreApplication::translate("Cli", "Objektivprofil: %1")
                    .arg(profile ? QString::fromStdString(lens_profile_text(*profile))
-                                : QStringLiteral("keines gefunden")));
+                                : QCoreApplication::translate("Cli", "keines gefunden")));
     return EXIT_DONE;
 }
 
 int project_info(const InfoRequest& request)
 {
-    Progress::instance().show(QStringLiteral("Lade Projekt %1 …").arg(QFileInfo(request.path).fileName()));
+    Progress::instance().show(QCoreApplication::translate("Cli", "Lade Projekt %1 …").arg(QFileInfo(request.path).fileName()));
     LoadReport report;
     std::optional<Project> loaded;
     try {
         loaded.emplace(Project::load(request.path.toStdString(), &report));
     } catch (const FormatError& error) {
-        throw InputError(QStringLiteral("Projekt konnte nicht geladen werden: %1").arg(error_text(error)));
+        throw InputError(QCoreApplication::translate("Cli", "Projekt konnte nicht geladen werden: %1").arg(error_text(error)));
     }
     Project& p = *loaded;
     const bool canvas_matches = rebuild_loaded_homography(p);
@@ -203,64 +204,64 @@ int project_info(const InfoRequest& request)
         return EXIT_DONE;
     }
 
-    print_line(QStringLiteral("Projekt: %1").arg(QString::fromStdString(absolute_path(request.path.toStdString()))));
-    print_line(QStringLiteral("Foto: %1 (%2)")
+    print_line(QCoreApplication::translate("Cli", "Projekt: %1").arg(QString::fromStdString(absolute_path(request.path.toStdString()))));
+    print_line(QCoreApplication::translate("Cli", "Foto: %1 (%2)")
                    .arg(QString::fromStdString(p.source_image_path),
-                        p.source_image.empty() ? QStringLiteral("fehlt") : size_text(p.source_image)));
-    print_line(QStringLiteral("Entzerrtes Bild: %1 (%2)")
+                        p.source_image.empty() ? QCoreApplication::translate("Cli", "fehlt") : size_text(p.source_image)));
+    print_line(QCoreApplication::translate("Cli", "Entzerrtes Bild: %1 (%2)")
                    .arg(QString::fromStdString(p.rectified_image_path.empty() ? report.rectified_missing
                                                                               : p.rectified_image_path),
-                        image.empty() ? QStringLiteral("fehlt")
-                                      : size_text(image) + (p.is_cropped() ? QStringLiteral(", Crop") : QString())));
+                        image.empty() ? QCoreApplication::translate("Cli", "fehlt")
+                                      : size_text(image) + (p.is_cropped() ? QCoreApplication::translate("Cli", ", Crop") : QString())));
     QStringList corners;
     for (const Point& corner : p.corners)
         corners << point_text(corner);
-    print_line(QStringLiteral("Ecken: %1").arg(corners.isEmpty() ? QStringLiteral("keine") : corners.join(' ')));
+    print_line(QCoreApplication::translate("Cli", "Ecken: %1").arg(corners.isEmpty() ? QCoreApplication::translate("Cli", "keine") : corners.join(' ')));
     if (p.lens_correction) {
         const LensCorrection& lens = *p.lens_correction;
         print_line(lens.model == LENS_MODEL_PROFILE
-                       ? QStringLiteral("Objektivkorrektur: Profil %1")
+                       ? QCoreApplication::translate("Cli", "Objektivkorrektur: Profil %1")
                              .arg(QString::fromStdString(lens_profile_text({lens.camera, lens.lens, lens.focal_mm})))
-                       : QStringLiteral("Objektivkorrektur: begradigte Linien, k1 = %1").arg(num_text(lens.k1, 3)));
+                       : QCoreApplication::translate("Cli", "Objektivkorrektur: begradigte Linien, k1 = %1").arg(num_text(lens.k1, 3)));
     }
     if (p.aspect_estimate)
-        print_line(QStringLiteral("Seitenverhältnis: %1").arg(aspect_value_text(*p.aspect_estimate)));
-    print_line(QStringLiteral("Schätzung: %1")
-                   .arg(p.known_size_m ? QStringLiteral("keine, die Maße sind bekannt") : method_text(p.aspect_method)) +
+        print_line(QCoreApplication::translate("Cli", "Seitenverhältnis: %1").arg(aspect_value_text(*p.aspect_estimate)));
+    print_line(QCoreApplication::translate("Cli", "Schätzung: %1")
+                   .arg(p.known_size_m ? QCoreApplication::translate("Cli", "keine, die Maße sind bekannt") : method_text(p.aspect_method)) +
                (canvas_matches ? QString()
-                               : QStringLiteral(" – das gespeicherte Bild passt zu keiner Schätzung")));
+                               : QCoreApplication::translate("Cli", " – das gespeicherte Bild passt zu keiner Schätzung")));
     if (p.known_size_m)
-        print_line(QStringLiteral("Maße bekannt: %1 × %2 m")
+        print_line(QCoreApplication::translate("Cli", "Maße bekannt: %1 × %2 m")
                        .arg(num_text((*p.known_size_m)[0], 2), num_text((*p.known_size_m)[1], 2)));
     if (!p.is_calibrated()) {
-        print_line(QStringLiteral("Maßstab: nicht kalibriert"));
+        print_line(QCoreApplication::translate("Cli", "Maßstab: nicht kalibriert"));
     } else if (p.is_anisotropic()) {
-        print_line(QStringLiteral("Maßstab: H %1 px/m, V %2 px/m (anisotrop; Referenz H %3 m, V %4 m)")
+        print_line(QCoreApplication::translate("Cli", "Maßstab: H %1 px/m, V %2 px/m (anisotrop; Referenz H %3 m, V %4 m)")
                        .arg(num_text(p.pixels_per_meter, 1), num_text(p.ppm_v(), 1),
                             num_text(p.reference_length_m, 2), num_text(p.reference_length_m_v, 2)));
     } else {
-        print_line(QStringLiteral("Maßstab: %1 px/m (isotrop; Referenz %2 m)")
+        print_line(QCoreApplication::translate("Cli", "Maßstab: %1 px/m (isotrop; Referenz %2 m)")
                        .arg(num_text(p.pixels_per_meter, 1), num_text(p.reference_length_m, 2)));
     }
     if (facade)
-        print_line(QStringLiteral("Fassade: %1 × %2 m").arg(num_text(facade->first, 2), num_text(facade->second, 2)));
+        print_line(QCoreApplication::translate("Cli", "Fassade: %1 × %2 m").arg(num_text(facade->first, 2), num_text(facade->second, 2)));
     if (p.model_scale > 0)
-        print_line(QStringLiteral("Modellmaßstab: 1:%1").arg(p.model_scale) +
-                   (facade ? QStringLiteral(" (Vorlage %1 × %2 mm)")
+        print_line(QCoreApplication::translate("Cli", "Modellmaßstab: 1:%1").arg(p.model_scale) +
+                   (facade ? QCoreApplication::translate("Cli", " (Vorlage %1 × %2 mm)")
                                  .arg(num_text(facade->first * 1000 / p.model_scale, 1),
                                       num_text(facade->second * 1000 / p.model_scale, 1))
                            : QString()));
-    print_line(QStringLiteral("Messungen: %1").arg(p.measurements.size()));
+    print_line(QCoreApplication::translate("Cli", "Messungen: %1").arg(p.measurements.size()));
     for (const Measurement& m : p.measurements) {
         if (!p.is_calibrated()) {
-            print_line(QStringLiteral("  %1: %2 px").arg(QString::fromStdString(m.label), num_text(m.dist_px, 1)));
+            print_line(QCoreApplication::translate("Cli", "  %1: %2 px").arg(QString::fromStdString(m.label), num_text(m.dist_px, 1)));
             continue;
         }
         const auto sigma = m.points.size() == 2 ? p.distance_sigma_m(m.points[0], m.points[1]) : std::nullopt;
         const QString metres = sigma && *sigma >= 0.0005
                                    ? num_text(m.dist_m, 3) + QStringLiteral(" ± ") + num_text(*sigma, 3)
                                    : num_text(m.dist_m, 3);
-        print_line(QStringLiteral("  %1: %2 m (%3 cm)").arg(QString::fromStdString(m.label), metres,
+        print_line(QCoreApplication::translate("Cli", "  %1: %2 m (%3 cm)").arg(QString::fromStdString(m.label), metres,
                                                              num_text(m.dist_cm, 1)));
     }
     return EXIT_DONE;

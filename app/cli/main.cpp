@@ -5,8 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <QLocale>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,6 +14,7 @@
 #include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "cli/help_text.h"
+#include "language.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ std::unique_ptr<QCoreApplication> make_application(int& argc, char** argv, std::
 int run(const QStringList& arguments)
 {
     if (arguments.isEmpty())
-        throw UsageError(QStringLiteral("Kein Befehl angegeben: rectify, export oder info."));
+        throw UsageError(QCoreApplication::translate("Cli", "Kein Befehl angegeben: rectify, export oder info."));
     const QString command = arguments.front();
     const QStringList rest = arguments.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
@@ -84,7 +84,7 @@ int run(const QStringList& arguments)
             print_line(help_text(command).trimmed());
         return request.help ? EXIT_DONE : run_info(request);
     }
-    throw UsageError(QStringLiteral("Unbekannter Befehl „%1“: rectify, export oder info.").arg(command));
+    throw UsageError(QCoreApplication::translate("Cli", "Unbekannter Befehl „%1“: rectify, export oder info.").arg(command));
 }
 
 }  // namespace
@@ -96,10 +96,9 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> app = make_application(argc, argv, gui_argv);
     QCoreApplication::setApplicationName(QStringLiteral("Trevanox"));
     QCoreApplication::setOrganizationName(QStringLiteral("Oskemar"));
-    // Qt's own texts (the option parser's) in German, as in the window.
-    QTranslator qt_texts;
-    if (qt_texts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qt_texts);
+    // The system's languages choose, as for the window without a remembered
+    // choice: a script sees the same texts whatever was picked in the window.
+    trevanox::install_translations(trevanox::language_for(QLocale::system().uiLanguages()));
 
     // The arguments as the system gave them: the GUI application sees only
     // its platform option.
@@ -109,13 +108,13 @@ int main(int argc, char** argv)
     try {
         return run(arguments);
     } catch (const UsageError& error) {
-        print_error(error_text(error) + QStringLiteral("\nHilfe: trevanox-cli --help"));
+        print_error(error_text(error) + QCoreApplication::translate("Cli", "\nHilfe: trevanox-cli --help"));
         return EXIT_USAGE;
     } catch (const InputError& error) {
         print_error(error_text(error));
         return EXIT_BAD_INPUT;
     } catch (const std::bad_alloc&) {
-        print_error(QStringLiteral("Nicht genug Arbeitsspeicher."));
+        print_error(QCoreApplication::translate("Cli", "Nicht genug Arbeitsspeicher."));
         return EXIT_BAD_INPUT;
     } catch (const std::exception& error) {
         print_error(error_text(error));

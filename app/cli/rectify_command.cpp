@@ -3,6 +3,7 @@
 // profile, click the four corners, give the known size or calibrate, choose
 // scale and formats, save.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <set>
@@ -15,6 +16,7 @@
 #include "core/lens/lens_profiles.h"
 #include "core/mosaic/mosaic_project.h"
 #include "core/project/rectify_flow.h"
+#include "core/text.h"
 #include "shape_text.h"
 #include "ui_text.h"
 
@@ -33,14 +35,14 @@ QString output_for(const QString& photo, const QString& output, bool into_folder
         return QDir(output).filePath(QFileInfo(beside).fileName());
     const QString path = QString::fromStdString(with_image_extension(output.trimmed().toStdString()));
     if (path.isEmpty())
-        throw UsageError(QStringLiteral("Kein Ausgabepfad angegeben."));
+        throw UsageError(QCoreApplication::translate("Cli", "Kein Ausgabepfad angegeben."));
     return path;
 }
 
 QString facade_suffix(const Project& project)
 {
     if (const auto size = project.facade_size_m())
-        return QStringLiteral(" – Fassade: %1 × %2 m").arg(num_text(size->first, 2), num_text(size->second, 2));
+        return QCoreApplication::translate("Cli", " – Fassade: %1 × %2 m").arg(num_text(size->first, 2), num_text(size->second, 2));
     return {};
 }
 
@@ -55,13 +57,14 @@ void fail_if(const std::string& error)
 QString add_to_plane(Project& project, const QString& path, bool lens_profile, const QString& step_prefix)
 {
     const QString name = QFileInfo(path).fileName();
-    Progress::instance().show(step_prefix + QStringLiteral("Füge %1 hinzu …").arg(name));
+    Progress::instance().show(step_prefix + QCoreApplication::translate("Cli", "Füge %1 hinzu …").arg(name));
     std::string reason;
     auto photo = read_photo_to_add(path.toStdString(), lens_profile, &reason);
     if (!photo) {
-        QString text = QStringLiteral("%1: Bild konnte nicht geladen werden").arg(path);
-        text += reason.empty() ? QStringLiteral(".") : QStringLiteral(": ") + QString::fromStdString(reason);
-        throw InputError(text);
+        throw InputError(reason.empty()
+                             ? QCoreApplication::translate("Cli", "%1: Bild konnte nicht geladen werden.").arg(path)
+                             : QCoreApplication::translate("Cli", "%1: Bild konnte nicht geladen werden: %2")
+                                   .arg(path, QString::fromStdString(reason)));
     }
     const auto snapshot = mosaic_snapshot(project);
     if (!snapshot)
@@ -70,7 +73,7 @@ QString add_to_plane(Project& project, const QString& path, bool lens_profile, c
     options.max_pixels = decoded_pixel_limit();
     MosaicChangeResult result = add_photo(*snapshot, std::move(*photo), options);
     if (!result.change)
-        throw InputError(QStringLiteral("%1 hinzufügen: %2").arg(name, QString::fromStdString(result.refusal)));
+        throw InputError(QCoreApplication::translate("Cli", "%1 hinzufügen: %2").arg(name, QString::fromStdString(result.refusal)));
     take_mosaic_change(project, std::move(*result.change));
     return QString::fromStdString(added_photo_status(project.added_photos.back(), project.added_photos.size() + 1));
 }
@@ -86,17 +89,17 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
         for (const std::string& file : files_of_save(output.toStdString(), request.calibrated(), request.dxf,
                                                         request.cut))
             if (QFileInfo::exists(QString::fromStdString(file)))
-                throw InputError(QStringLiteral("Die Datei gibt es schon: %1 (--force überschreibt sie).")
+                throw InputError(QCoreApplication::translate("Cli", "Die Datei gibt es schon: %1 (--force überschreibt sie).")
                                      .arg(QString::fromStdString(file)));
     }
 
-    progress.show(step_prefix + QStringLiteral("Lade Bild %1 …").arg(name));
+    progress.show(step_prefix + QCoreApplication::translate("Cli", "Lade Bild %1 …").arg(name));
     std::string reason;
     std::optional<Project> loaded = Project::from_image(photo.toStdString(), &reason);
     if (!loaded) {
-        QString text = QStringLiteral("Bild konnte nicht geladen werden");
-        text += reason.empty() ? QStringLiteral(".") : QStringLiteral(": ") + QString::fromStdString(reason);
-        throw InputError(text);
+        throw InputError(reason.empty() ? QCoreApplication::translate("Cli", "Bild konnte nicht geladen werden.")
+                                        : QCoreApplication::translate("Cli", "Bild konnte nicht geladen werden: %1")
+                                              .arg(QString::fromStdString(reason)));
     }
     Project& project = *loaded;
     QStringList report;
@@ -104,11 +107,11 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
     if (request.lens_profile) {
         const auto profile = lens_profile_for_photo(project.source_image_path, project.source_image.size());
         if (!profile)
-            throw InputError(QStringLiteral("Kein Objektivprofil für dieses Foto: die EXIF-Angaben nennen "
+            throw InputError(QCoreApplication::translate("Cli", "Kein Objektivprofil für dieses Foto: die EXIF-Angaben nennen "
                                             "keine Kamera mit Objektiv und Brennweite, die die "
                                             "Objektivdatenbank kennt."));
         fail_if(apply_lens_profile(project, *profile));
-        report << QStringLiteral("Objektivprofil angewendet: ") + QString::fromStdString(lens_profile_text(*profile));
+        report << QCoreApplication::translate("Cli", "Objektivprofil angewendet: %1").arg(QString::fromStdString(lens_profile_text(*profile)));
     }
 
     const cv::Mat& source = project.source_image;
@@ -117,7 +120,7 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
     if (request.auto_refine) {
         // As "Automatisch verfeinern" after the fourth click: the corners and
         // the lens from the photograph's edges.
-        progress.show(step_prefix + QStringLiteral("Verfeinere aus den Kanten des Fotos …"));
+        progress.show(step_prefix + QCoreApplication::translate("Cli", "Verfeinere aus den Kanten des Fotos …"));
         take_corners(project, corners);
         AutoRefineOptions options;
         options.aspect = project.aspect_options();
@@ -134,7 +137,7 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
             said += QStringLiteral(" – ") + QString::fromStdString(refined.warning);
         report << said;
     }
-    progress.show(step_prefix + QStringLiteral("Entzerre %1×%2 px …").arg(source.cols).arg(source.rows));
+    progress.show(step_prefix + QCoreApplication::translate("Cli", "Entzerre %1×%2 px …").arg(source.cols).arg(source.rows));
     take_corners(project, corners);
     project.auto_refinement = refinement;
     if (request.known_size_m) {
@@ -146,11 +149,11 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
         std::string refusal;
         auto rectified = rectify_project(project, &refusal);
         if (!rectified)
-            throw InputError(QString::fromStdString(refusal.empty() ? RECTIFY_FAILED_TEXT : refusal));
+            throw InputError(refusal.empty() ? CoreText::tr(RECTIFY_FAILED_TEXT) : QString::fromStdString(refusal));
         project.take_rectification(std::move(*rectified));
         project.is_modified = true;
     }
-    report << QStringLiteral("Entzerrt: %1×%2 px. %3.")
+    report << QCoreApplication::translate("Cli", "Entzerrt: %1×%2 px. %3.")
                   .arg(project.rectified_full.cols)
                   .arg(project.rectified_full.rows)
                   .arg(aspect_status_text(*project.aspect_estimate));
@@ -158,18 +161,18 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
         report << add_to_plane(project, added, request.lens_profile, step_prefix);
 
     if (request.known_size_m) {
-        report << QStringLiteral("Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m")
+        report << QCoreApplication::translate("Cli", "Maße bekannt: %1 × %2 m – kalibriert (anisotrop): H=%3 V=%4 px/m")
                       .arg(num_text((*request.known_size_m)[0], 2), num_text((*request.known_size_m)[1], 2),
                            num_text(project.pixels_per_meter, 1), num_text(project.pixels_per_meter_v, 1));
     } else if (const auto& line = request.calibrate) {
         fail_if(calibrate_isotropic(project, line->p1, line->p2, line->length_m));
-        report << QStringLiteral("Kalibriert: %1 px/m").arg(num_text(project.pixels_per_meter, 1)) +
+        report << QCoreApplication::translate("Cli", "Kalibriert: %1 px/m").arg(num_text(project.pixels_per_meter, 1)) +
                       facade_suffix(project);
     } else if (request.calibrate_h) {
         const ReferenceLine& h = *request.calibrate_h;
         const ReferenceLine& v = *request.calibrate_v;
         fail_if(calibrate_anisotropic(project, h.p1, h.p2, h.length_m, v.p1, v.p2, v.length_m));
-        report << QStringLiteral("Kalibriert (anisotrop): H=%1 V=%2 px/m")
+        report << QCoreApplication::translate("Cli", "Kalibriert (anisotrop): H=%1 V=%2 px/m")
                           .arg(num_text(project.pixels_per_meter, 1), num_text(project.pixels_per_meter_v, 1)) +
                       facade_suffix(project);
     }
@@ -177,12 +180,12 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
     project.model_scale = request.model_scale;
     project.export_dxf = request.dxf;
     project.export_drawing_svg = request.cut;
-    progress.show(step_prefix + QStringLiteral("Speichere %1 …").arg(QFileInfo(output).fileName()));
+    progress.show(step_prefix + QCoreApplication::translate("Cli", "Speichere %1 …").arg(QFileInfo(output).fileName()));
     const SaveResult saved = project.save(output.toStdString());
     if (!saved.ok())
-        throw InputError(QStringLiteral("Projekt konnte nicht gespeichert werden: %1")
+        throw InputError(QCoreApplication::translate("Cli", "Projekt konnte nicht gespeichert werden: %1")
                              .arg(QString::fromStdString(saved.error)));
-    report << QStringLiteral("Gespeichert: %1").arg(QString::fromStdString(project.rectified_image_path));
+    report << QCoreApplication::translate("Cli", "Gespeichert: %1").arg(QString::fromStdString(project.rectified_image_path));
     return report;
 }
 
@@ -194,14 +197,14 @@ int run_rectify(const RectifyRequest& request)
     const bool into_folder = !request.output.isEmpty() && (count > 1 || QFileInfo(request.output).isDir());
     if (count > 1 && !request.output.isEmpty() && !QFileInfo(request.output).isDir())
         throw InputError(
-            QStringLiteral("Bei mehreren Fotos nennt -o einen vorhandenen Ordner: %1").arg(request.output));
+            QCoreApplication::translate("Cli", "Bei mehreren Fotos nennt -o einen vorhandenen Ordner: %1").arg(request.output));
 
     QStringList outputs;
     std::set<std::string> taken;
     for (const QString& photo : request.photos) {
         outputs << output_for(photo, request.output, into_folder);
         if (!taken.insert(absolute_path(outputs.back().toStdString())).second)
-            throw UsageError(QStringLiteral("Zwei Fotos ergäben dieselbe Ausgabedatei: %1").arg(outputs.back()));
+            throw UsageError(QCoreApplication::translate("Cli", "Zwei Fotos ergäben dieselbe Ausgabedatei: %1").arg(outputs.back()));
     }
 
     int status = EXIT_DONE;

@@ -19,10 +19,10 @@ namespace trevanox {
 
 namespace {
 
-const QString LICENSE_SHOW = QStringLiteral("Lizenzbedingungen anzeigen");
-const QString LICENSE_HIDE = QStringLiteral("Lizenzbedingungen ausblenden");
-const QString THIRD_PARTY_SHOW = QStringLiteral("Drittanbieter-Lizenzen anzeigen");
-const QString THIRD_PARTY_HIDE = QStringLiteral("Drittanbieter-Lizenzen ausblenden");
+const char* const LICENSE_SHOW = QT_TRANSLATE_NOOP("trevanox::AboutDialog", "Lizenzbedingungen anzeigen");
+const char* const LICENSE_HIDE = QT_TRANSLATE_NOOP("trevanox::AboutDialog", "Lizenzbedingungen ausblenden");
+const char* const THIRD_PARTY_SHOW = QT_TRANSLATE_NOOP("trevanox::AboutDialog", "Drittanbieter-Lizenzen anzeigen");
+const char* const THIRD_PARTY_HIDE = QT_TRANSLATE_NOOP("trevanox::AboutDialog", "Drittanbieter-Lizenzen ausblenden");
 
 // The whole file as UTF-8 text; absent when it is missing, cannot be read or
 // is not valid UTF-8 (a half-decoded text with replacement marks would be
@@ -69,7 +69,7 @@ AboutDialog::AboutDialog(const QString& base_dir, QWidget* parent)
 void AboutDialog::_build(const QString& base_dir)
 {
     const QDir base(base_dir);
-    setWindowTitle(QStringLiteral("Über Trevanox"));
+    setWindowTitle(tr("Über Trevanox"));
     setModal(true);
     setMinimumWidth(480);
 
@@ -84,7 +84,7 @@ void AboutDialog::_build(const QString& base_dir)
             _icon->setPixmap(icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     header_row->addWidget(_icon);
-    _header = new QLabel(QStringLiteral("<h2>Trevanox</h2>"
+    _header = new QLabel(tr("<h2>Trevanox</h2>"
                                         "<p>Version %1</p>"
                                         "<p>Perspektivische Entzerrung von Gebäudefassaden</p>"
                                         "<p>© 2026 Oskemar. Alle Rechte vorbehalten.</p>")
@@ -95,14 +95,14 @@ void AboutDialog::_build(const QString& base_dir)
     layout->addLayout(header_row);
 
     const QString licence = read_utf8_text(base.filePath(QStringLiteral("resources/LICENSE_DE.txt")))
-                                .value_or(QStringLiteral("(Lizenztext konnte nicht geladen werden.)"));
+                                .value_or(tr("(Lizenztext konnte nicht geladen werden.)"));
     const QString third_party =
         read_utf8_text(base.filePath(QStringLiteral("resources/THIRD_PARTY_LICENSES_DE.txt")))
-            .value_or(QStringLiteral("(Drittanbieter-Lizenzen konnten nicht geladen werden.)"));
+            .value_or(tr("(Drittanbieter-Lizenzen konnten nicht geladen werden.)"));
 
-    _license_button = new QPushButton(LICENSE_SHOW, this);
+    _license_button = new QPushButton(tr(LICENSE_SHOW), this);
     _license_text = make_text_area(licence, this);
-    _third_party_button = new QPushButton(THIRD_PARTY_SHOW, this);
+    _third_party_button = new QPushButton(tr(THIRD_PARTY_SHOW), this);
     _third_party_text = make_text_area(third_party, this);
     layout->addWidget(_license_button);
     layout->addWidget(_license_text);
@@ -119,9 +119,9 @@ void AboutDialog::_build(const QString& base_dir)
     buttons->button(QDialogButtonBox::Close)->setDefault(true);
 
     connect(_license_button, &QPushButton::clicked, this,
-            [this] { _toggle(_license_button, _license_text, LICENSE_SHOW, LICENSE_HIDE); });
+            [this] { _toggle(_license_button, _license_text, tr(LICENSE_SHOW), tr(LICENSE_HIDE)); });
     connect(_third_party_button, &QPushButton::clicked, this,
-            [this] { _toggle(_third_party_button, _third_party_text, THIRD_PARTY_SHOW, THIRD_PARTY_HIDE); });
+            [this] { _toggle(_third_party_button, _third_party_text, tr(THIRD_PARTY_SHOW), tr(THIRD_PARTY_HIDE)); });
 }
 
 void AboutDialog::_toggle(QPushButton* button, QPlainTextEdit* area, const QString& show_text,

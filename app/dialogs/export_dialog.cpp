@@ -23,13 +23,13 @@ ExportDialog::ExportDialog(const QString& output_path, int model_scale, bool exp
         return QFileDialog::getSaveFileName(owner, caption, dir, filter);
     })
 {
-    setWindowTitle(QStringLiteral("Speichern"));
+    setWindowTitle(tr("Speichern"));
     setModal(true);
     setMinimumWidth(450);
 
     auto* layout = new QVBoxLayout(this);
 
-    auto* file_group = new QGroupBox(QStringLiteral("Ausgabedatei"), this);
+    auto* file_group = new QGroupBox(tr("Ausgabedatei"), this);
     auto* file_row = new QHBoxLayout(file_group);
     _path = new QLineEdit(output_path, file_group);
     _browse_button = new QPushButton(QStringLiteral("..."), file_group);
@@ -38,28 +38,28 @@ ExportDialog::ExportDialog(const QString& output_path, int model_scale, bool exp
     file_row->addWidget(_browse_button);
     layout->addWidget(file_group);
 
-    auto* scale_group = new QGroupBox(QStringLiteral("Modellmaßstab (optional)"), this);
+    auto* scale_group = new QGroupBox(tr("Modellmaßstab (optional)"), this);
     auto* scale_form = new QFormLayout(scale_group);
     _scale = new QSpinBox(scale_group);
     _scale->setLocale(QLocale::c());
     _scale->setRange(0, 1000);
     _scale->setPrefix(QStringLiteral("1:"));
-    _scale->setSpecialValueText(QStringLiteral("kein Maßstab"));
+    _scale->setSpecialValueText(tr("kein Maßstab"));
     _scale->setValue(model_scale);  // clamped into 0..1000 by the field
-    scale_form->addRow(QStringLiteral("Maßstab:"), _scale);
+    scale_form->addRow(tr("Maßstab:"), _scale);
     layout->addWidget(scale_group);
 
-    auto* formats_group = new QGroupBox(QStringLiteral("Zusätzliche Exportformate"), this);
+    auto* formats_group = new QGroupBox(tr("Zusätzliche Exportformate"), this);
     auto* formats_layout = new QVBoxLayout(formats_group);
-    _dxf = new QCheckBox(QStringLiteral("DXF-Datei erzeugen (für CAD-Programme)"), formats_group);
+    _dxf = new QCheckBox(tr("DXF-Datei erzeugen (für CAD-Programme)"), formats_group);
     _dxf->setChecked(export_dxf);
     formats_layout->addWidget(_dxf);
-    _drawing_svg = new QCheckBox(QStringLiteral("Schneidevorlage erzeugen (SVG nur mit Zeichnung, für Lasercutter)"),
+    _drawing_svg = new QCheckBox(tr("Schneidevorlage erzeugen (SVG nur mit Zeichnung, für Lasercutter)"),
                                  formats_group);
     formats_layout->addWidget(_drawing_svg);
     layout->addWidget(formats_group);
 
-    auto* info = new QLabel(QStringLiteral("<small>Es werden gespeichert: PNG (Bild), JSON (Projekt), "
+    auto* info = new QLabel(tr("<small>Es werden gespeichert: PNG (Bild), JSON (Projekt), "
                                            "SVG (Vorlage wenn kalibriert), optional DXF und "
                                            "Schneidevorlage</small>"),
                             this);
@@ -117,8 +117,8 @@ void ExportDialog::_browse()
 {
     if (!_browse_function)
         return;
-    const QString chosen = _browse_function(this, QStringLiteral("Speichern unter"), _path->text(),
-                                            QStringLiteral("PNG Dateien (*.png);;Alle Dateien (*)"));
+    const QString chosen = _browse_function(this, tr("Speichern unter"), _path->text(),
+                                            tr("PNG Dateien (*.png);;Alle Dateien (*)"));
     if (!chosen.isEmpty())
         _path->setText(chosen);
 }

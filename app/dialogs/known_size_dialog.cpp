@@ -19,7 +19,7 @@ QLineEdit* make_field(double initial, QWidget* parent)
     auto* field = new QLineEdit(parent);
     if (initial > 0.0)
         field->setText(QString::number(initial, 'g', 15));  // '.' whatever the locale
-    field->setPlaceholderText(QStringLiteral("z.B. 4.50"));
+    field->setPlaceholderText(KnownSizeDialog::tr("z.B. 4.50"));
     return field;
 }
 
@@ -27,21 +27,21 @@ QLineEdit* make_field(double initial, QWidget* parent)
 
 KnownSizeDialog::KnownSizeDialog(double width_m, double height_m, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Maße bekannt"));
+    setWindowTitle(tr("Maße bekannt"));
     setModal(true);
     setMinimumWidth(350);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Reale Breite und Höhe des Rechtecks, dessen Ecken\n"
+    layout->addWidget(new QLabel(tr("Reale Breite und Höhe des Rechtecks, dessen Ecken\n"
                                                 "du angeklickt hast (z.B. gemessenes Fenster, Plan):"),
                                  this));
     auto* form = new QFormLayout;
     _width = make_field(width_m, this);
     _height = make_field(height_m, this);
-    form->addRow(QStringLiteral("Breite (m):"), _width);
-    form->addRow(QStringLiteral("Höhe (m):"), _height);
+    form->addRow(tr("Breite (m):"), _width);
+    form->addRow(tr("Höhe (m):"), _height);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("Das Rechteck erhält genau dieses Seitenverhältnis,\n"
+    layout->addWidget(new QLabel(tr("Das Rechteck erhält genau dieses Seitenverhältnis,\n"
                                                 "und die Kalibrierung folgt aus seinen Kanten (anisotrop)."),
                                  this));
 

@@ -27,12 +27,12 @@ LayerDialog::LayerDialog(const QString& name, const QString& color, const QStrin
 
     auto* layout = new QVBoxLayout(this);
 
-    layout->addWidget(new QLabel("Name:", this));
+    layout->addWidget(new QLabel(tr("Name:"), this));
     _name_edit = new QLineEdit(name, this);
     layout->addWidget(_name_edit);
 
     auto* color_row = new QHBoxLayout();
-    color_row->addWidget(new QLabel("Farbe:", this));
+    color_row->addWidget(new QLabel(tr("Farbe:"), this));
     _color_button = new QPushButton(this);
     _color_button->setFixedSize(60, 24);
     connect(_color_button, &QPushButton::clicked, this, &LayerDialog::_choose_color);
@@ -74,7 +74,7 @@ void LayerDialog::_choose_color()
 {
     if (!pick_color)
         return;
-    const QColor chosen = pick_color(_color, this, "Ebenenfarbe wählen");
+    const QColor chosen = pick_color(_color, this, tr("Ebenenfarbe wählen"));
     if (!chosen.isValid())
         return;
     _color = chosen;

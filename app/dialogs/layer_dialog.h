@@ -20,7 +20,7 @@ public:
     using ColorPicker = std::function<QColor(const QColor& current, QWidget* parent, const QString& caption)>;
 
     explicit LayerDialog(const QString& name = {}, const QString& color = "#808080",
-                         const QString& title = "Neue Ebene", QWidget* parent = nullptr);
+                         const QString& title = tr("Neue Ebene"), QWidget* parent = nullptr);
 
     // The name without leading and trailing white space.
     QString layer_name() const;

@@ -12,22 +12,22 @@ namespace trevanox {
 MeasurementDialog::MeasurementDialog(double dist_m, double dist_cm, const QString& suggestion, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Messung speichern"));
+    setWindowTitle(tr("Messung speichern"));
     setModal(true);
     setMinimumWidth(350);
 
     auto* layout = new QVBoxLayout(this);
-    _distance = new QLabel(QStringLiteral("<b>Gemessener Abstand: %1 m (%2 cm)</b>")
+    _distance = new QLabel(tr("<b>Gemessener Abstand: %1 m (%2 cm)</b>")
                                .arg(num_text(dist_m, 3),
                                     num_text(dist_cm, 1)),
                            this);
     _distance->setTextFormat(Qt::RichText);
     layout->addWidget(_distance);
     layout->addSpacing(5);
-    layout->addWidget(new QLabel(QStringLiteral("Bezeichnung:"), this));
+    layout->addWidget(new QLabel(tr("Bezeichnung:"), this));
 
     _edit = new QLineEdit(this);
-    _edit->setPlaceholderText(QStringLiteral("z.B. Fensterbreite EG links"));
+    _edit->setPlaceholderText(tr("z.B. Fensterbreite EG links"));
     if (!suggestion.isEmpty())
         _edit->setText(suggestion);
     layout->addWidget(_edit);

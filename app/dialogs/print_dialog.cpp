@@ -23,40 +23,40 @@ namespace trevanox {
 PrintDialog::PrintDialog(const PrintOptions& initial, JobFunction make_job, QWidget* parent)
     : QDialog(parent), _make_job(std::move(make_job))
 {
-    setWindowTitle(QStringLiteral("Vorlage drucken / als PDF"));
+    setWindowTitle(tr("Vorlage drucken / als PDF"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
 
-    auto* settings = new QGroupBox(QStringLiteral("Seiten"), this);
+    auto* settings = new QGroupBox(tr("Seiten"), this);
     auto* form = new QFormLayout(settings);
     _scale = new QSpinBox(settings);
     _scale->setLocale(QLocale::c());
     _scale->setRange(1, 10000);
     _scale->setPrefix(QStringLiteral("1:"));
     _scale->setValue(initial.model_scale > 0 ? initial.model_scale : 1);
-    form->addRow(QStringLiteral("Maßstab:"), _scale);
+    form->addRow(tr("Maßstab:"), _scale);
     _paper = new QComboBox(settings);
-    _paper->addItem(QStringLiteral("A4 (210 × 297 mm)"));
-    _paper->addItem(QStringLiteral("A3 (297 × 420 mm)"));
+    _paper->addItem(tr("A4 (210 × 297 mm)"));
+    _paper->addItem(tr("A3 (297 × 420 mm)"));
     _paper->setCurrentIndex(initial.layout.paper == PaperFormat::A3 ? 1 : 0);
-    form->addRow(QStringLiteral("Papier:"), _paper);
+    form->addRow(tr("Papier:"), _paper);
     _orientation = new QComboBox(settings);
-    _orientation->addItem(QStringLiteral("Hochformat"));
-    _orientation->addItem(QStringLiteral("Querformat"));
+    _orientation->addItem(tr("Hochformat"));
+    _orientation->addItem(tr("Querformat"));
     _orientation->setCurrentIndex(initial.layout.orientation == PageOrientation::Landscape ? 1 : 0);
-    form->addRow(QStringLiteral("Ausrichtung:"), _orientation);
+    form->addRow(tr("Ausrichtung:"), _orientation);
     _overlap = new LengthField(1, 0.0, 50.0, QStringLiteral(" mm"), settings);
     _overlap->setValue(initial.layout.overlap_mm);
-    form->addRow(QStringLiteral("Überlappung:"), _overlap);
-    _drawing = new QCheckBox(QStringLiteral("Zeichnung mitdrucken"), settings);
+    form->addRow(tr("Überlappung:"), _overlap);
+    _drawing = new QCheckBox(tr("Zeichnung mitdrucken"), settings);
     _drawing->setChecked(initial.with_drawing);
     form->addRow(_drawing);
-    _measurements = new QCheckBox(QStringLiteral("Messungen mitdrucken"), settings);
+    _measurements = new QCheckBox(tr("Messungen mitdrucken"), settings);
     _measurements->setChecked(initial.with_measurements);
     form->addRow(_measurements);
     layout->addWidget(settings);
 
-    auto* overview_group = new QGroupBox(QStringLiteral("Seitenübersicht"), this);
+    auto* overview_group = new QGroupBox(tr("Seitenübersicht"), this);
     auto* overview_layout = new QVBoxLayout(overview_group);
     // Many sheets make the overview larger than the dialog rather than
     // their labels too small to read: it scrolls then.
@@ -76,8 +76,8 @@ PrintDialog::PrintDialog(const PrintOptions& initial, JobFunction make_job, QWid
     layout->addWidget(overview_group, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    _pdf_button = buttons->addButton(QStringLiteral("Als PDF speichern…"), QDialogButtonBox::AcceptRole);
-    _print_button = buttons->addButton(QStringLiteral("Drucken…"), QDialogButtonBox::AcceptRole);
+    _pdf_button = buttons->addButton(tr("Als PDF speichern…"), QDialogButtonBox::AcceptRole);
+    _print_button = buttons->addButton(tr("Drucken…"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(_pdf_button, &QPushButton::clicked, this, [this] { _finish(Target::Pdf); });
     connect(_print_button, &QPushButton::clicked, this, [this] { _finish(Target::Printer); });
@@ -130,7 +130,7 @@ namespace {
 
 QString sheets_text(std::size_t sheets)
 {
-    return sheets == 1 ? QStringLiteral("1 Seite") : QStringLiteral("%1 Seiten").arg(sheets);
+    return sheets == 1 ? PrintDialog::tr("1 Seite") : PrintDialog::tr("%1 Seiten").arg(sheets);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ QString sheets_text(std::size_t sheets)
 void PrintDialog::_update_plan()
 {
     static const PageOrientation orientations[] = {PageOrientation::Portrait, PageOrientation::Landscape};
-    static const QString names[] = {QStringLiteral("Hochformat"), QStringLiteral("Querformat")};
+    const QString names[] = {tr("Hochformat"), tr("Querformat")};
     std::optional<PrintJob> jobs[2];
     QString problems[2];
     std::size_t counts[2] = {};
@@ -162,17 +162,17 @@ void PrintDialog::_update_plan()
     std::optional<PrintJob> job = std::move(jobs[current]);
     if (job) {
         const TilePlan& plan = job->plan;
-        QString text = QStringLiteral("%1 Seite(n): %2 Zeile(n) × %3 Spalte(n). Vorlage %4 × %5 mm bei %6.")
+        QString text = tr("%1 Seite(n): %2 Zeile(n) × %3 Spalte(n). Vorlage %4 × %5 mm bei %6.")
                            .arg(plan.tiles.size())
                            .arg(plan.rows)
                            .arg(plan.columns)
                            .arg(num_text(job->size.width_mm, 1), num_text(job->size.height_mm, 1),
                                 scale_text(job->options.model_scale));
         if (jobs[other]) {
-            text += QStringLiteral("\nHochformat ergibt %1, Querformat %2.")
+            text += tr("\nHochformat ergibt %1, Querformat %2.")
                         .arg(sheets_text(counts[0]), sheets_text(counts[1]));
             if (counts[other] < counts[current])
-                text += QStringLiteral(" %1 spart %2.").arg(names[other], sheets_text(counts[current] - counts[other]));
+                text += tr(" %1 spart %2.").arg(names[other], sheets_text(counts[current] - counts[other]));
         }
         _summary->setText(text);
     } else {

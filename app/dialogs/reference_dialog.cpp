@@ -29,17 +29,17 @@ ReferenceDialog::ReferenceDialog(double current_value, double current_value_v, c
                                  QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Referenzlänge"));
+    setWindowTitle(tr("Referenzlänge"));
     setModal(true);
     setMinimumWidth(350);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Gib die reale Länge der Referenzstrecke ein,\n"
+    layout->addWidget(new QLabel(tr("Gib die reale Länge der Referenzstrecke ein,\n"
                                                 "die du gleich im Bild markieren wirst:"),
                                  this));
 
-    _isotropic = new QRadioButton(QStringLiteral("Isotrop (eine Referenz)"), this);
-    _anisotropic = new QRadioButton(QStringLiteral("Anisotrop (H + V getrennt)"), this);
+    _isotropic = new QRadioButton(tr("Isotrop (eine Referenz)"), this);
+    _anisotropic = new QRadioButton(tr("Anisotrop (H + V getrennt)"), this);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     group->addButton(_isotropic);
@@ -56,7 +56,7 @@ ReferenceDialog::ReferenceDialog(double current_value, double current_value_v, c
     _length = make_length_field(current_value, this);
     _length_v = make_length_field(current_value_v, this);
     _form->addRow(_length_label, _length);
-    _form->addRow(QStringLiteral("Vertikale Referenz:"), _length_v);
+    _form->addRow(tr("Vertikale Referenz:"), _length_v);
     layout->addLayout(_form);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -74,8 +74,8 @@ ReferenceDialog::ReferenceDialog(double current_value, double current_value_v, c
 void ReferenceDialog::_update_mode_rows()
 {
     const bool anisotropic = _anisotropic->isChecked();
-    _length_label->setText(anisotropic ? QStringLiteral("Horizontale Referenz:")
-                                       : QStringLiteral("Referenzlänge:"));
+    _length_label->setText(anisotropic ? tr("Horizontale Referenz:")
+                                       : tr("Referenzlänge:"));
     _form->setRowVisible(_length_v, anisotropic);
 }
 

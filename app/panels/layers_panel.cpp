@@ -45,7 +45,7 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    layout->addWidget(new QLabel("<b>Ebenen</b>", this));
+    layout->addWidget(new QLabel(tr("<b>Ebenen</b>"), this));
 
     _tree = new QTreeWidget(this);
     _tree->setColumnCount(4);
@@ -57,12 +57,12 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent)
     QTreeWidgetItem* header = _tree->headerItem();
     header->setIcon(COL_VISIBLE, QIcon(make_header_eye_icon()));
     header->setText(COL_VISIBLE, QString());
-    header->setToolTip(COL_VISIBLE, "Sichtbarkeit");
+    header->setToolTip(COL_VISIBLE, tr("Sichtbarkeit"));
     header->setIcon(COL_LOCKED, QIcon(make_header_lock_icon()));
     header->setText(COL_LOCKED, QString());
-    header->setToolTip(COL_LOCKED, "Gesperrt");
+    header->setToolTip(COL_LOCKED, tr("Gesperrt"));
     header->setText(COL_COLOR, QString());
-    header->setText(COL_NAME, "Name");
+    header->setText(COL_NAME, tr("Name"));
     _tree->header()->setStretchLastSection(true);
     _tree->header()->setSectionResizeMode(COL_VISIBLE, QHeaderView::ResizeToContents);
     _tree->header()->setSectionResizeMode(COL_LOCKED, QHeaderView::ResizeToContents);
@@ -74,9 +74,9 @@ LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(_tree);
 
     auto* buttons = new QHBoxLayout();
-    _btn_new = new QPushButton("Neu", this);
-    _btn_edit = new QPushButton("Bearbeiten", this);
-    _btn_delete = new QPushButton("Löschen", this);
+    _btn_new = new QPushButton(tr("Neu"), this);
+    _btn_edit = new QPushButton(tr("Bearbeiten"), this);
+    _btn_delete = new QPushButton(tr("Löschen"), this);
     _btn_edit->setEnabled(false);
     _btn_delete->setEnabled(false);
     connect(_btn_new, &QPushButton::clicked, this, &LayersPanel::_add_layer);
@@ -135,9 +135,9 @@ void LayersPanel::_rebuild_tree()
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setData(COL_VISIBLE, Qt::UserRole, to_qt(layer->id));
             item->setIcon(COL_VISIBLE, QIcon(make_eye_icon(layer->visible)));
-            item->setToolTip(COL_VISIBLE, layer->visible ? "Sichtbar" : "Unsichtbar");
+            item->setToolTip(COL_VISIBLE, layer->visible ? tr("Sichtbar") : tr("Unsichtbar"));
             item->setIcon(COL_LOCKED, QIcon(make_lock_icon(layer->locked)));
-            item->setToolTip(COL_LOCKED, layer->locked ? "Gesperrt" : "Entsperrt");
+            item->setToolTip(COL_LOCKED, layer->locked ? tr("Gesperrt") : tr("Entsperrt"));
             item->setIcon(COL_COLOR, QIcon(make_color_swatch(layer_color(*layer))));
             item->setText(COL_NAME, to_qt(layer->name));
             if (!layer->visible || layer->locked) {
@@ -153,7 +153,7 @@ void LayersPanel::_rebuild_tree()
     }
     _update_buttons();
     const auto count = static_cast<int>(_layers.size());
-    _info_label->setText(count == 1 ? QString("%1 Ebene").arg(count) : QString("%1 Ebenen").arg(count));
+    _info_label->setText(count == 1 ? QString(tr("%1 Ebene")).arg(count) : QString(tr("%1 Ebenen")).arg(count));
 }
 
 void LayersPanel::_update_buttons()
@@ -203,7 +203,7 @@ void LayersPanel::_on_item_clicked(QTreeWidgetItem* item, int column)
 
 void LayersPanel::_add_layer()
 {
-    LayerDialog dialog({}, "#E6007E", "Neue Ebene", this);  // a new project's first layer colour
+    LayerDialog dialog({}, "#E6007E", tr("Neue Ebene"), this);  // a new project's first layer colour
     if (_dialogs().exec_dialog(dialog) != QDialog::Accepted || dialog.layer_name().isEmpty())
         return;
     auto layer = std::make_shared<Layer>(std::string{}, dialog.layer_name().toStdString(),
@@ -220,7 +220,7 @@ void LayersPanel::_edit_layer()
     const LayerPtr layer = _layer_of(_tree->currentItem());
     if (!layer)
         return;
-    LayerDialog dialog(to_qt(layer->name), to_qt(layer->color), "Ebene bearbeiten", this);
+    LayerDialog dialog(to_qt(layer->name), to_qt(layer->color), tr("Ebene bearbeiten"), this);
     if (_dialogs().exec_dialog(dialog) != QDialog::Accepted || dialog.layer_name().isEmpty())
         return;
     layer->name = dialog.layer_name().toStdString();
@@ -234,8 +234,8 @@ void LayersPanel::_delete_layer()
     const LayerPtr layer = _layer_of(_tree->currentItem());
     if (!layer || _layers.size() <= 1)
         return;
-    const QString text = QString("Ebene \"%1\" und alle ihre Elemente löschen?").arg(to_qt(layer->name));
-    const auto answer = _dialogs().show_box(BoxKind::Question, this, "Ebene löschen", text,
+    const QString text = QString(tr("Ebene \"%1\" und alle ihre Elemente löschen?")).arg(to_qt(layer->name));
+    const auto answer = _dialogs().show_box(BoxKind::Question, this, tr("Ebene löschen"), text,
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;

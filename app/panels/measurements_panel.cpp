@@ -44,19 +44,19 @@ MeasurementsPanel::MeasurementsPanel(QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto* header = new QHBoxLayout;
-    _show_all = new ShowAllCheckBox(QStringLiteral("Alle anzeigen"), this);
+    _show_all = new ShowAllCheckBox(tr("Alle anzeigen"), this);
     _show_all->setTristate(true);
     _show_all->setCheckState(Qt::Checked);
     header->addWidget(_show_all);
     header->addStretch();
-    auto* title = new QLabel(QStringLiteral("<b>Messungen</b>"), this);
+    auto* title = new QLabel(tr("<b>Messungen</b>"), this);
     title->setTextFormat(Qt::RichText);
     header->addWidget(title);
     layout->addLayout(header);
 
     _tree = new QTreeWidget(this);
     _tree->setColumnCount(3);
-    _tree->setHeaderLabels({QString(), QStringLiteral("Bezeichnung"), QStringLiteral("Maß")});
+    _tree->setHeaderLabels({QString(), tr("Bezeichnung"), tr("Maß")});
     _tree->setRootIsDecorated(false);
     _tree->setAlternatingRowColors(true);
     _tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -67,7 +67,7 @@ MeasurementsPanel::MeasurementsPanel(QWidget* parent)
     columns->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     layout->addWidget(_tree);
 
-    _delete = new QPushButton(QStringLiteral("Löschen"), this);
+    _delete = new QPushButton(tr("Löschen"), this);
     _delete->setEnabled(false);
     layout->addWidget(_delete);
 
@@ -103,12 +103,12 @@ void MeasurementsPanel::update_measurements(const std::vector<Measurement>& meas
             const QString metres = with_sigma
                                        ? num_text(m.dist_m, 3) + QStringLiteral(" ± ") + num_text(*sigmas_m[i], 3)
                                        : num_text(m.dist_m, 3);
-            item->setText(2, QStringLiteral("%1 m (%2 cm)").arg(metres, num_text(m.dist_cm, 1)));
+            item->setText(2, tr("%1 m (%2 cm)").arg(metres, num_text(m.dist_cm, 1)));
             item->setData(0, INDEX_ROLE, static_cast<int>(i));
         }
     }
     const std::size_t count = measurements.size();
-    _info->setText(QStringLiteral("%1 Messung%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("en")));
+    _info->setText((count == 1 ? tr("%1 Messung") : tr("%1 Messungen")).arg(count));
     _delete->setEnabled(false);
     _sync_show_all_box();
 }

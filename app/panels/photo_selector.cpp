@@ -15,13 +15,13 @@ PhotoSelector::PhotoSelector(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(4, 2, 4, 2);
     previous_ = new QToolButton(this);
     previous_->setArrowType(Qt::LeftArrow);
-    previous_->setToolTip(QStringLiteral("Vorheriges Foto"));
+    previous_->setToolTip(tr("Vorheriges Foto"));
     next_ = new QToolButton(this);
     next_->setArrowType(Qt::RightArrow);
-    next_->setToolTip(QStringLiteral("Nächstes Foto"));
+    next_->setToolTip(tr("Nächstes Foto"));
     label_ = new QLabel(this);
-    remove_ = new QPushButton(QStringLiteral("Foto entfernen"), this);
-    remove_->setToolTip(QStringLiteral("Das gezeigte Foto aus der Ebene nehmen (rückgängig machbar)"));
+    remove_ = new QPushButton(tr("Foto entfernen"), this);
+    remove_->setToolTip(tr("Das gezeigte Foto aus der Ebene nehmen (rückgängig machbar)"));
     layout->addWidget(previous_);
     layout->addWidget(label_);
     layout->addWidget(next_);

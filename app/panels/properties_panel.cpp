@@ -22,7 +22,7 @@ const QString NO_VALUE = "-";
 
 QString image_size(const cv::Mat& image)
 {
-    return QString("%1 × %2 px").arg(image.cols).arg(image.rows);
+    return QStringLiteral("%1 × %2 px").arg(image.cols).arg(image.rows);
 }
 
 QLabel* add_value_row(QFormLayout* form, const QString& caption, QWidget* parent)
@@ -42,41 +42,41 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    auto* header = new QLabel("<b>Eigenschaften</b>", this);
+    auto* header = new QLabel(tr("<b>Eigenschaften</b>"), this);
     header->setAlignment(Qt::AlignCenter);
     layout->addWidget(header);
 
-    auto* image_group = new QGroupBox("Bild", this);
+    auto* image_group = new QGroupBox(tr("Bild"), this);
     auto* image_form = new QFormLayout(image_group);
     // A narrow panel puts long values below their caption instead of cutting the caption.
     image_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    _source_label = add_value_row(image_form, "Quelle:", image_group);
-    _rectified_label = add_value_row(image_form, "Entzerrt:", image_group);
-    _aspect_label = add_value_row(image_form, "Seitenverhältnis:", image_group);
+    _source_label = add_value_row(image_form, tr("Quelle:"), image_group);
+    _rectified_label = add_value_row(image_form, tr("Entzerrt:"), image_group);
+    _aspect_label = add_value_row(image_form, tr("Seitenverhältnis:"), image_group);
     layout->addWidget(image_group);
 
-    auto* calibration_group = new QGroupBox("Kalibrierung", this);
+    auto* calibration_group = new QGroupBox(tr("Kalibrierung"), this);
     auto* calibration_form = new QFormLayout(calibration_group);
     calibration_form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    _ppm_label = add_value_row(calibration_form, "Pixel/Meter:", calibration_group);
-    _reference_label = add_value_row(calibration_form, "Referenz:", calibration_group);
-    _facade_label = add_value_row(calibration_form, "Fassade:", calibration_group);
+    _ppm_label = add_value_row(calibration_form, tr("Pixel/Meter:"), calibration_group);
+    _reference_label = add_value_row(calibration_form, tr("Referenz:"), calibration_group);
+    _facade_label = add_value_row(calibration_form, tr("Fassade:"), calibration_group);
     layout->addWidget(calibration_group);
 
-    auto* export_group = new QGroupBox("Export", this);
+    auto* export_group = new QGroupBox(tr("Export"), this);
     auto* export_form = new QFormLayout(export_group);
-    _dxf_check = new QCheckBox("DXF-Datei erzeugen", export_group);
-    _dxf_check->setToolTip("Beim Speichern zusätzlich eine DXF-Datei für CAD-Programme erzeugen");
+    _dxf_check = new QCheckBox(tr("DXF-Datei erzeugen"), export_group);
+    _dxf_check->setToolTip(tr("Beim Speichern zusätzlich eine DXF-Datei für CAD-Programme erzeugen"));
     connect(_dxf_check, &QCheckBox::toggled, this, &PropertiesPanel::dxf_export_changed);
     export_form->addRow(_dxf_check);
     _scale_spin = new QSpinBox(export_group);
     _scale_spin->setLocale(QLocale::c());  // plain digits whatever the user's locale
     _scale_spin->setRange(0, 1000);
     _scale_spin->setPrefix("1:");
-    _scale_spin->setSpecialValueText("kein Maßstab");
-    _scale_spin->setToolTip("Verkleinerungsmaßstab für Modellbau (z.B. 160 für 1:160)");
+    _scale_spin->setSpecialValueText(tr("kein Maßstab"));
+    _scale_spin->setToolTip(tr("Verkleinerungsmaßstab für Modellbau (z.B. 160 für 1:160)"));
     connect(_scale_spin, &QSpinBox::valueChanged, this, &PropertiesPanel::model_scale_changed);
-    export_form->addRow("Maßstab:", _scale_spin);
+    export_form->addRow(tr("Maßstab:"), _scale_spin);
     layout->addWidget(export_group);
 
     layout->addStretch();
@@ -90,7 +90,7 @@ void PropertiesPanel::update_from_project(const Project* project)
 
     _source_label->setText(p.source_image.empty() ? NO_VALUE : image_size(p.source_image));
     if (p.has_active_image())
-        _rectified_label->setText(image_size(p.active_image()) + (p.is_cropped() ? " (zugeschnitten)" : ""));
+        _rectified_label->setText(image_size(p.active_image()) + (p.is_cropped() ? tr(" (zugeschnitten)") : QString()));
     else
         _rectified_label->setText(NO_VALUE);
     _aspect_label->setText(p.aspect_estimate && p.has_active_image() ? aspect_panel_text(*p.aspect_estimate)

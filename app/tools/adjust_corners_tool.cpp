@@ -16,8 +16,8 @@ void AdjustCornersTool::start()
     if (!project || project->source_image.empty())
         return;
     if (project->corners.size() != 4) {
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                QStringLiteral("Keine 4 Eckpunkte vorhanden."));
+        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
+                                tr("Keine 4 Eckpunkte vorhanden."));
         return;
     }
     if (project->rectified_full.empty() || !project->transform_matrix) {
@@ -25,8 +25,8 @@ void AdjustCornersTool::start()
         if (!result) {
             if (!host_.rectify_cancelled())
                 host_.dialogs().warning(
-                    host_.dialog_parent(), QStringLiteral("Warnung"),
-                    host_.rectify_failure_text(QStringLiteral("Entzerrung konnte nicht berechnet werden.")));
+                    host_.dialog_parent(), tr("Warnung"),
+                    host_.rectify_failure_text(tr("Entzerrung konnte nicht berechnet werden.")));
             return;
         }
         take_project_rectification(*project, std::move(*result));
@@ -34,8 +34,8 @@ void AdjustCornersTool::start()
     if (host_.take_canvas_mismatch()) {
         // The stored image was made by an estimate this program cannot
         // reproduce: the first moved corner replaces it with a new rectification.
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                QStringLiteral("Das gespeicherte entzerrte Bild passt nicht zu den Eckpunkten: "
+        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
+                                tr("Das gespeicherte entzerrte Bild passt nicht zu den Eckpunkten: "
                                                "es wurde mit einer anderen Schätzung des Seitenverhältnisses "
                                                "erstellt. Sobald eine Ecke verschoben wird, wird das Foto neu "
                                                "entzerrt; Zeichnung, Messungen und Referenzen können sich dabei "
@@ -47,7 +47,7 @@ void AdjustCornersTool::start()
     rectified_corners_ = project->corners;
     host_.work_carrier().begin(*project);
     host_.set_tool(ToolKind::AdjustCorners,
-                   QStringLiteral("ECKEN ANPASSEN: Ziehe einen Eckpunkt zum Verschieben. Esc zum Abbrechen."));
+                   tr("ECKEN ANPASSEN: Ziehe einen Eckpunkt zum Verschieben. Esc zum Abbrechen."));
     host_.refresh_overlays(View::Source);
 }
 
@@ -88,7 +88,7 @@ void AdjustCornersTool::press(View view, int x, int y)
     if (rectified_corners_)
         change_before_->corners = *rectified_corners_;  // drags not released were never applied
     host_.show_status(
-        QStringLiteral("Ecke %1 (%2) wird gezogen...").arg(*i + 1).arg(annotation::CORNER_LABELS[*i % 4]));
+        tr("Ecke %1 (%2) wird gezogen...").arg(*i + 1).arg(annotation::corner_label(*i)));
 }
 
 void AdjustCornersTool::move(View view, int x, int y)
@@ -99,7 +99,7 @@ void AdjustCornersTool::move(View view, int x, int y)
     if (dragged_) {
         project->corners[*dragged_] = Point{x, y};
         host_.refresh_overlays(View::Source);
-        host_.show_status(QStringLiteral("Ecke %1 → (%2, %3)").arg(*dragged_ + 1).arg(x).arg(y));
+        host_.show_status(tr("Ecke %1 → (%2, %3)").arg(*dragged_ + 1).arg(x).arg(y));
         return;
     }
     host_.viewport(View::Source).setCursor(corner_near(x, y) ? Qt::SizeAllCursor : Qt::CrossCursor);
@@ -116,8 +116,8 @@ void AdjustCornersTool::release(View view, int x, int y)
     host_.refresh_overlays(View::Source);
     if (host_.rerectify_carrying_work(rectified_corners_.value_or(project->corners)))
         host_.show_status(
-            QStringLiteral("ECKEN ANPASSEN: Entzerrung aktualisiert. Ziehe weitere Ecken oder Esc zum Beenden."));
-    host_.document().record_state(QStringLiteral("Ecken anpassen"), std::exchange(change_before_, std::nullopt));
+            tr("ECKEN ANPASSEN: Entzerrung aktualisiert. Ziehe weitere Ecken oder Esc zum Beenden."));
+    host_.document().record_state(tr("Ecken anpassen"), std::exchange(change_before_, std::nullopt));
 }
 
 void AdjustCornersTool::escape()
@@ -132,11 +132,11 @@ void AdjustCornersTool::escape()
     dragged_.reset();
     host_.viewport(View::Source).set_highlight_points(false);
     host_.refresh_overlays(View::Source);
-    QString message = QStringLiteral("Eckenanpassung abgebrochen.");
+    QString message = tr("Eckenanpassung abgebrochen.");
     if (applied)
-        message = drag_undone ? QStringLiteral("Eckenanpassung beendet: die gezogene Ecke ist zurückgesetzt, "
+        message = drag_undone ? tr("Eckenanpassung beendet: die gezogene Ecke ist zurückgesetzt, "
                                                "die zuvor verschobenen Ecken bleiben übernommen.")
-                              : QStringLiteral("Eckenanpassung beendet: die verschobenen Ecken bleiben übernommen.");
+                              : tr("Eckenanpassung beendet: die verschobenen Ecken bleiben übernommen.");
     host_.set_tool(ToolKind::Idle, message);
 }
 

@@ -4,6 +4,7 @@
 // and drawing into the new frame. Escape ends the tool; a drag still held is
 // undone, released ones stay.
 
+#include <QCoreApplication>
 #include <optional>
 
 #include "commands/project_state.h"
@@ -12,10 +13,12 @@
 namespace trevanox {
 
 class AdjustCornersTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(AdjustCornersTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::AdjustCorners; }
-    QString label() const override { return QStringLiteral("Ecken anpassen"); }
+    QString label() const override { return tr("Ecken anpassen"); }
     ToolViews views() const override { return {.source = true}; }
     bool highlights_points(View view) const override { return view == View::Source; }
 

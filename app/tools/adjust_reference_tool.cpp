@@ -30,8 +30,8 @@ void AdjustReferenceTool::start()
     if (!project || !project->has_active_image())
         return;
     if (!project->is_calibrated() || project->reference_points.size() != 2) {
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                QStringLiteral("Keine Kalibrierung vorhanden."));
+        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
+                                tr("Keine Kalibrierung vorhanden."));
         return;
     }
     put_back_dragged_point();  // restarted during a drag
@@ -41,7 +41,7 @@ void AdjustReferenceTool::start()
     else
         backup_v_.reset();
     host_.set_tool(ToolKind::AdjustReference,
-                   QStringLiteral("REFERENZ ANPASSEN: Ziehe einen Referenzpunkt zum Verschieben. Esc zum Abbrechen."));
+                   tr("REFERENZ ANPASSEN: Ziehe einen Referenzpunkt zum Verschieben. Esc zum Abbrechen."));
     host_.refresh_overlays(View::Rectified);
 }
 
@@ -78,7 +78,7 @@ void AdjustReferenceTool::press(View view, int x, int y)
         return;
     const auto [axis, index] = *hit;
     dragged_ = Dragged{axis, index, points_of(axis)[index]};
-    host_.show_status(QStringLiteral("Referenzpunkt %1 wird gezogen...").arg(point_label(axis, index)));
+    host_.show_status(tr("Referenzpunkt %1 wird gezogen...").arg(point_label(axis, index)));
 }
 
 void AdjustReferenceTool::move(View view, int x, int y)
@@ -108,9 +108,9 @@ void AdjustReferenceTool::release(View view, int x, int y)
     dragged_.reset();
     recompute_scales(project);
     project.is_modified = true;
-    host_.document().record_state(QStringLiteral("Referenzpunkt verschieben"));
+    host_.document().record_state(tr("Referenzpunkt verschieben"));
     host_.show_status(
-        QStringLiteral("REFERENZ ANPASSEN: Kalibrierung aktualisiert. Ziehe weitere Punkte oder Esc zum Beenden."));
+        tr("REFERENZ ANPASSEN: Kalibrierung aktualisiert. Ziehe weitere Punkte oder Esc zum Beenden."));
 }
 
 // Scales, measurements and grid follow a reference point only on its
@@ -135,12 +135,12 @@ void AdjustReferenceTool::escape()
         if (backup_v_)
             project->reference_points_v = *std::exchange(backup_v_, std::nullopt);
         recompute_scales(*project);
-        host_.document().record_state(QStringLiteral("Referenzanpassung abbrechen"));
+        host_.document().record_state(tr("Referenzanpassung abbrechen"));
     }
     dragged_.reset();
     host_.viewport(View::Rectified).set_highlight_points(false);
     host_.refresh_overlays(View::Rectified);
-    host_.set_tool(ToolKind::Idle, QStringLiteral("Referenzanpassung abgebrochen."));
+    host_.set_tool(ToolKind::Idle, tr("Referenzanpassung abgebrochen."));
 }
 
 void AdjustReferenceTool::history_moved()

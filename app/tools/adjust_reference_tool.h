@@ -3,6 +3,7 @@
 // and the measurements; Escape puts the references back as they were when
 // the tool began.
 
+#include <QCoreApplication>
 #include <optional>
 #include <utility>
 
@@ -11,10 +12,12 @@
 namespace trevanox {
 
 class AdjustReferenceTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(AdjustReferenceTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::AdjustReference; }
-    QString label() const override { return QStringLiteral("Referenz anpassen"); }
+    QString label() const override { return tr("Referenz anpassen"); }
     ToolViews views() const override { return {.rectified = true}; }
     bool highlights_points(View view) const override { return view == View::Rectified; }
 

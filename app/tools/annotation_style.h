@@ -2,6 +2,7 @@
 // Colours and labels of the annotations the window and its tools draw.
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 
@@ -12,8 +13,14 @@ namespace trevanox::annotation {
 
 inline const std::array<QColor, 4> CORNER_COLORS = {QColor(0, 255, 0), QColor(255, 255, 0), QColor(0, 0, 255),
                                                     QColor(255, 0, 255)};
-inline const std::array<QString, 4> CORNER_LABELS = {QStringLiteral("1:OL"), QStringLiteral("2:OR"),
-                                                     QStringLiteral("3:UR"), QStringLiteral("4:UL")};
+// The corners' names (top left, top right, bottom right, bottom left) in the
+// interface's language, for the overlays and the status texts.
+inline QString corner_label(std::size_t index)
+{
+    static const char* const labels[] = {QT_TRANSLATE_NOOP("Corners", "1:OL"), QT_TRANSLATE_NOOP("Corners", "2:OR"),
+                                         QT_TRANSLATE_NOOP("Corners", "3:UR"), QT_TRANSLATE_NOOP("Corners", "4:UL")};
+    return QCoreApplication::translate("Corners", labels[index % 4]);
+}
 inline const QColor REFERENCE(255, 165, 0);
 inline const QColor REFERENCE_V(0, 200, 200);
 inline const QColor CROP(0, 255, 255);

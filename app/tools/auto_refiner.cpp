@@ -36,7 +36,7 @@ void AutoRefiner::run()
     AutoRefineOptions options;
     options.aspect = project.aspect_options();
     const AutoRefineResult result =
-        host_.in_background(QStringLiteral("Verfeinere aus den Kanten des Fotos …"), [&] {
+        host_.in_background(tr("Verfeinere aus den Kanten des Fotos …"), [&] {
             return auto_refine(photo, corners, manual, current ? &*current : nullptr, options);
         });
     if (result.status != AutoRefineStatus::Refined) {
@@ -62,8 +62,8 @@ void AutoRefiner::run()
     } else {
         ok = false;
         if (!host_.rectify_cancelled())
-            host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                    host_.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen.")));
+            host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
+                                    host_.rectify_failure_text(tr("Entzerrung fehlgeschlagen.")));
     }
     if (!ok) {
         project.lens_correction = std::move(old_lens);
@@ -73,7 +73,7 @@ void AutoRefiner::run()
         return;
     }
     edges_ = result.edges;
-    host_.document().record_state(QStringLiteral("Automatisch verfeinern"), std::move(before));
+    host_.document().record_state(tr("Automatisch verfeinern"), std::move(before));
     QString message = QString::fromStdString(result.message);
     if (!result.warning.empty())
         message += QStringLiteral(" – ") + QString::fromStdString(result.warning);

@@ -5,6 +5,7 @@
 // the rectified image), and shows the edges it used, coloured by direction,
 // until the next action.
 
+#include <QCoreApplication>
 #include <QString>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace trevanox {
 class ToolHost;
 
 class AutoRefiner {
+    Q_DECLARE_TR_FUNCTIONS(AutoRefiner)
+
 public:
     explicit AutoRefiner(ToolHost& host) : host_(host) {}
 

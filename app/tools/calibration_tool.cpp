@@ -16,13 +16,13 @@ namespace trevanox {
 
 QString CalibrationTool::label() const
 {
-    return vertical_ ? QStringLiteral("Kalibrieren (V)") : QStringLiteral("Kalibrieren");
+    return vertical_ ? tr("Kalibrieren (V)") : tr("Kalibrieren");
 }
 
 QString CalibrationTool::facade_size_suffix(const Project& project)
 {
     if (const auto size = project.facade_size_m())
-        return QStringLiteral(" – Fassade: %1 × %2 m").arg(num_text(size->first, 2), num_text(size->second, 2));
+        return tr(" – Fassade: %1 × %2 m").arg(num_text(size->first, 2), num_text(size->second, 2));
     return {};
 }
 
@@ -50,7 +50,7 @@ void CalibrationTool::start()
     measurements_follow_scale();
     if (!project->is_anisotropic()) {
         host_.set_tool(ToolKind::Calibrate,
-                       QStringLiteral("KALIBRIEREN: Klicke 2 Endpunkte der Referenzstrecke (%1 m).")
+                       tr("KALIBRIEREN: Klicke 2 Endpunkte der Referenzstrecke (%1 m).")
                            .arg(num_text(dialog.value(), 2)));
         return;
     }
@@ -70,13 +70,13 @@ void CalibrationTool::start()
         measurements_follow_scale();
         reused_horizontal_ = true;
         host_.set_tool(ToolKind::CalibrateVertical,
-                       QStringLiteral("Bisherige Referenz wird als horizontale übernommen – Escape: neu klicken. "
+                       tr("Bisherige Referenz wird als horizontale übernommen – Escape: neu klicken. "
                                       "KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
                            .arg(num_text(dialog.value_v(), 2)));
     } else {
         reused_horizontal_ = false;
         host_.set_tool(ToolKind::Calibrate,
-                       QStringLiteral("KALIBRIEREN: Klicke 2 Endpunkte der horizontalen Referenzstrecke (%1 m).")
+                       tr("KALIBRIEREN: Klicke 2 Endpunkte der horizontalen Referenzstrecke (%1 m).")
                            .arg(num_text(dialog.value(), 2)));
     }
 }
@@ -88,8 +88,8 @@ void CalibrationTool::press(View view, int x, int y)
     Project& project = *host_.project();
     points_.push_back(Point{x, y});
     const int n = static_cast<int>(points_.size());
-    host_.show_status((vertical_ ? QStringLiteral("Vertikaler Referenzpunkt %1/2: (%2, %3)")
-                                 : QStringLiteral("Referenzpunkt %1/2: (%2, %3)"))
+    host_.show_status((vertical_ ? tr("Vertikaler Referenzpunkt %1/2: (%2, %3)")
+                                 : tr("Referenzpunkt %1/2: (%2, %3)"))
                           .arg(n)
                           .arg(x)
                           .arg(y));
@@ -104,7 +104,7 @@ void CalibrationTool::press(View view, int x, int y)
                                    project.reference_length_m_v))
             return;
         host_.calibration_finished(
-            QStringLiteral("Kalibriert (anisotrop): H=%1 V=%2 px/m")
+            tr("Kalibriert (anisotrop): H=%1 V=%2 px/m")
                 .arg(num_text(project.pixels_per_meter, 1), num_text(project.pixels_per_meter_v, 1)) +
             facade_size_suffix(project));
         return;
@@ -114,11 +114,11 @@ void CalibrationTool::press(View view, int x, int y)
     reclicking_horizontal_ = false;
     if (project.is_anisotropic()) {
         host_.set_tool(ToolKind::CalibrateVertical,
-                       QStringLiteral("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
+                       tr("KALIBRIEREN (V): Klicke 2 Endpunkte der vertikalen Referenzstrecke (%1 m).")
                            .arg(num_text(project.reference_length_m_v, 2)));
         return;
     }
-    host_.calibration_finished(QStringLiteral("Kalibriert: %1 px/m").arg(num_text(project.pixels_per_meter, 1)) +
+    host_.calibration_finished(tr("Kalibriert: %1 px/m").arg(num_text(project.pixels_per_meter, 1)) +
                                facade_size_suffix(project));
 }
 
@@ -131,8 +131,8 @@ bool CalibrationTool::take_reference_points(PointList& target, double& scale, do
         return false;
     const double d = distance(points_[0], points_[1]);
     if (d < 1) {
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                QStringLiteral("Referenzpunkte zu nah beieinander."));
+        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
+                                tr("Referenzpunkte zu nah beieinander."));
         points_.clear();
         host_.refresh_overlays(View::Rectified);
         return false;
@@ -155,13 +155,13 @@ void CalibrationTool::escape()
         reused_horizontal_ = false;
         reclicking_horizontal_ = true;
         host_.set_tool(ToolKind::Calibrate,
-                       QStringLiteral("KALIBRIEREN: Klicke 2 Endpunkte der horizontalen Referenzstrecke (%1 m). "
+                       tr("KALIBRIEREN: Klicke 2 Endpunkte der horizontalen Referenzstrecke (%1 m). "
                                       "Escape: Kalibrierung abbrechen.")
                            .arg(num_text(project.reference_length_m, 2)));
         return;
     }
     if (!vertical_ && !reclicking_horizontal_) {
-        host_.set_tool(ToolKind::Idle, QStringLiteral("Abgebrochen."));
+        host_.set_tool(ToolKind::Idle, tr("Abgebrochen."));
         return;
     }
     project.reference_points_v.clear();
@@ -172,14 +172,14 @@ void CalibrationTool::escape()
         reclicking_horizontal_ = false;
         recompute_scales(project);
         host_.set_tool(ToolKind::Idle,
-                       QStringLiteral("Anisotrope Kalibrierung abgebrochen. Die bisherige Kalibrierung bleibt erhalten."));
+                       tr("Anisotrope Kalibrierung abgebrochen. Die bisherige Kalibrierung bleibt erhalten."));
     } else {
         project.reference_points.clear();
         project.pixels_per_meter = 0.0;
-        host_.set_tool(ToolKind::Idle, QStringLiteral("Kalibrierung abgebrochen."));
+        host_.set_tool(ToolKind::Idle, tr("Kalibrierung abgebrochen."));
     }
     measurements_follow_scale();
-    host_.document().record_state(QStringLiteral("Kalibrierung abbrechen"));
+    host_.document().record_state(tr("Kalibrierung abbrechen"));
 }
 
 bool CalibrationTool::direction_accepted()
@@ -190,20 +190,20 @@ bool CalibrationTool::direction_accepted()
     if (off_axis <= 45.0)
         return true;
     const QString text =
-        vertical_ ? QStringLiteral("Die vertikale Referenzstrecke ist flacher als 45° (%1° von der Senkrechten).\n\n"
+        vertical_ ? tr("Die vertikale Referenzstrecke ist flacher als 45° (%1° von der Senkrechten).\n\n"
                                    "Trotzdem als vertikale Referenz übernehmen? Nein: neu klicken.")
-                  : QStringLiteral("Die horizontale Referenzstrecke ist steiler als 45° (%1° von der Waagerechten).\n\n"
+                  : tr("Die horizontale Referenzstrecke ist steiler als 45° (%1° von der Waagerechten).\n\n"
                                    "Trotzdem als horizontale Referenz übernehmen? Nein: neu klicken.");
     const auto answer = host_.dialogs().show_box(BoxKind::Question, host_.dialog_parent(),
-                                                 QStringLiteral("Referenzrichtung prüfen"),
+                                                 tr("Referenzrichtung prüfen"),
                                                  text.arg(num_text(off_axis, 0)), QMessageBox::Yes | QMessageBox::No,
                                                  QMessageBox::No);
     if (answer == QMessageBox::Yes)
         return true;
     points_.clear();
     host_.refresh_overlays(View::Rectified);
-    host_.show_status((vertical_ ? QStringLiteral("Klicke die vertikale Referenzstrecke neu (%1 m).")
-                                 : QStringLiteral("Klicke die horizontale Referenzstrecke neu (%1 m)."))
+    host_.show_status((vertical_ ? tr("Klicke die vertikale Referenzstrecke neu (%1 m).")
+                                 : tr("Klicke die horizontale Referenzstrecke neu (%1 m)."))
                           .arg(num_text(vertical_ ? host_.project()->reference_length_m_v
                                                   : host_.project()->reference_length_m,
                                         2)));

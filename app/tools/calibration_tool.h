@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QCoreApplication>
 // Scale calibration on the rectified image: one reference distance
 // (isotropic), or a horizontal and then a vertical one (anisotropic). The
 // same tool takes both steps; its kind says which one is under way.
@@ -10,6 +12,8 @@ namespace trevanox {
 class Project;
 
 class CalibrationTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(CalibrationTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return vertical_ ? ToolKind::CalibrateVertical : ToolKind::Calibrate; }

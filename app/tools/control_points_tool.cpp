@@ -31,7 +31,7 @@ void ControlPointsTool::start()
     if (!project || !mosaic_snapshot(*project)) {
         if (project && project->transform_matrix && project->rectified_full.empty() && host_.rebuild_full_rectified())
             return start();
-        host_.show_status(QStringLiteral("Passpunkte brauchen ein entzerrtes Foto: zuerst 4 Ecken klicken."));
+        host_.show_status(tr("Passpunkte brauchen ein entzerrtes Foto: zuerst 4 Ecken klicken."));
         return;
     }
     const std::size_t shown = host_.shown_photo();
@@ -57,7 +57,7 @@ void ControlPointsTool::begin_with(MosaicPhoto photo)
 {
     pending_ = std::move(photo);
     target_ = 0;
-    begin(QStringLiteral("das neue Foto"));
+    begin(tr("das neue Foto"));
 }
 
 void ControlPointsTool::begin(const QString& whose)
@@ -65,7 +65,7 @@ void ControlPointsTool::begin(const QString& whose)
     pairs_.clear();
     fit_.reset();
     host_.set_tool(ToolKind::ControlPoints,
-                   QStringLiteral("PASSPUNKTE für %1: abwechselnd einen Punkt im Foto (links) und denselben Punkt im "
+                   tr("PASSPUNKTE für %1: abwechselnd einen Punkt im Foto (links) und denselben Punkt im "
                                   "entzerrten Bild (rechts) klicken; ab 4 Paaren Enter zum Übernehmen, Esc bricht ab.")
                        .arg(whose));
     host_.source_photo_changed();
@@ -138,7 +138,7 @@ void ControlPointsTool::undo_pending_input()
     else
         pairs_.pop_back();
     refit();
-    host_.show_status(QStringLiteral("Punkt entfernt."));
+    host_.show_status(tr("Punkt entfernt."));
     host_.refresh_overlays(View::Source);
     host_.refresh_overlays(View::Rectified);
     host_.tool_input_changed();
@@ -174,16 +174,16 @@ void ControlPointsTool::show_fit_status()
 {
     const std::size_t complete = complete_pairs().size();
     if (complete < 4) {
-        host_.show_status(QStringLiteral("Passpunkte: %1 Paare, mindestens 4 nötig.").arg(complete));
+        host_.show_status(tr("Passpunkte: %1 Paare, mindestens 4 nötig.").arg(complete));
         return;
     }
     if (!fit_) {
-        host_.show_status(QStringLiteral("Passpunkte: %1 Paare bestimmen keine Entzerrung – Punkte weiter "
+        host_.show_status(tr("Passpunkte: %1 Paare bestimmen keine Entzerrung – Punkte weiter "
                                          "verteilen, nicht alle auf einer Linie.")
                               .arg(complete));
         return;
     }
-    host_.show_status(QStringLiteral("Passpunkte: %1 Paare, Restfehler %2 px in der Ebene. Enter übernimmt.")
+    host_.show_status(tr("Passpunkte: %1 Paare, Restfehler %2 px in der Ebene. Enter übernimmt.")
                           .arg(complete)
                           .arg(num_text(fit_->rms_px, 2)));
 }
@@ -200,7 +200,7 @@ void ControlPointsTool::add_overlays(View view, ToolOverlays& out) const
         if (fit_ && view == View::Rectified) {
             const auto k = std::find(complete.begin(), complete.end(), i) - complete.begin();
             if (std::size_t(k) < fit_->residuals_px.size())
-                label += QStringLiteral(": %1 px").arg(num_text(fit_->residuals_px[std::size_t(k)], 1));
+                label += tr(": %1 px").arg(num_text(fit_->residuals_px[std::size_t(k)], 1));
         }
         const bool open = !(pair.photo && pair.plane);
         out.points.push_back(OverlayPoint{point->x, point->y, open ? PAIR_OPEN : PAIR_PHOTO, label});
@@ -232,7 +232,7 @@ void ControlPointsTool::confirm()
     const MosaicOptions options = host_.mosaic_options();
     const bool adding = pending_.has_value();
     const std::size_t index = target_;
-    MosaicChangeResult result = host_.in_background(QStringLiteral("Füge das Foto ein …"), [&] {
+    MosaicChangeResult result = host_.in_background(tr("Füge das Foto ein …"), [&] {
         if (adding)
             return add_photo_from_pairs(*snapshot, photo, options);
         PairFitResult fitted = fit_point_pairs(photo.photo_points, photo.plane_points, photo.working_size());
@@ -246,7 +246,7 @@ void ControlPointsTool::confirm()
         return rebuild_mosaic(*snapshot, std::move(photos), options);
     });
     if (!result.change) {
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
+        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
                                 QString::fromStdString(result.refusal));
         return;
     }
@@ -256,14 +256,14 @@ void ControlPointsTool::confirm()
     const MosaicPhoto& placed = project->added_photos[number - 1];
     const QString status =
         adding ? QString::fromStdString(added_photo_status(placed, number + 1))
-               : QStringLiteral("Foto %1 neu eingepasst: %2 Passpunkte, Restfehler %3 px in der Ebene.")
+               : tr("Foto %1 neu eingepasst: %2 Passpunkte, Restfehler %3 px in der Ebene.")
                      .arg(number + 1)
                      .arg(placed.photo_points.size())
                      .arg(num_text(placed.residual_px, 2));
     pending_.reset();
     pairs_.clear();
     fit_.reset();
-    host_.document().record_state(adding ? QStringLiteral("Foto hinzufügen") : QStringLiteral("Passpunkte"),
+    host_.document().record_state(adding ? tr("Foto hinzufügen") : tr("Passpunkte"),
                                   std::move(before));
     host_.show_photo(number);
     host_.set_tool(ToolKind::Idle, status);

@@ -6,6 +6,7 @@
 // added photograph its new homography. Used when matching features found
 // nothing, or when the user wants the control.
 
+#include <QCoreApplication>
 #include <optional>
 #include <vector>
 
@@ -16,10 +17,12 @@
 namespace trevanox {
 
 class ControlPointsTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(ControlPointsTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::ControlPoints; }
-    QString label() const override { return QStringLiteral("Passpunkte"); }
+    QString label() const override { return tr("Passpunkte"); }
     ToolViews views() const override { return {.source = true, .rectified = true}; }
 
     // On the added photograph the source view shows; on photo 1 a new

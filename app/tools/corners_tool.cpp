@@ -16,9 +16,9 @@ void CornersTool::press(View view, int x, int y)
         return Tool::press(view, x, y);
     points_.push_back(Point{x, y});
     const int n = static_cast<int>(points_.size());
-    host_.show_status(QStringLiteral("Referenzpunkt %1/4 (%2): (%3, %4)")
+    host_.show_status(tr("Referenzpunkt %1/4 (%2): (%3, %4)")
                           .arg(n)
-                          .arg(annotation::CORNER_LABELS[std::min(n, 4) - 1])
+                          .arg(annotation::corner_label(std::min(n, 4) - 1))
                           .arg(x)
                           .arg(y));
     host_.refresh_overlays(View::Source);
@@ -31,7 +31,7 @@ void CornersTool::move(View view, int x, int y)
     if (view != View::Source)
         return Tool::move(view, x, y);
     host_.show_status(
-        QStringLiteral("Quellbild (%1, %2) – Klicke Referenzpunkt %3/4").arg(x).arg(y).arg(points_.size() + 1));
+        tr("Quellbild (%1, %2) – Klicke Referenzpunkt %3/4").arg(x).arg(y).arg(points_.size() + 1));
 }
 
 void CornersTool::escape()
@@ -39,10 +39,10 @@ void CornersTool::escape()
     if (!points_.empty()) {
         points_.clear();
         host_.refresh_overlays(View::Source);
-        host_.show_status(QStringLiteral("Referenzpunkte zurückgesetzt."));
+        host_.show_status(tr("Referenzpunkte zurückgesetzt."));
     } else if (host_.project()) {
         // Nothing pending: the view stays ready for the corners.
-        host_.show_status(QStringLiteral("Klicke 4 Referenzpunkte (OL → OR → UR → UL)."));
+        host_.show_status(tr("Klicke 4 Referenzpunkte (OL → OR → UR → UL)."));
     }
 }
 
@@ -50,9 +50,9 @@ void CornersTool::undo_pending_input()
 {
     Tool::undo_pending_input();
     const int next = static_cast<int>(points_.size()) + 1;
-    host_.show_status(QStringLiteral("Punkt entfernt. Klicke Referenzpunkt %1/4 (%2).")
+    host_.show_status(tr("Punkt entfernt. Klicke Referenzpunkt %1/4 (%2).")
                           .arg(next)
-                          .arg(annotation::CORNER_LABELS[next - 1]));
+                          .arg(annotation::corner_label(next - 1)));
 }
 
 void CornersTool::add_overlays(View view, ToolOverlays& out) const
@@ -91,8 +91,8 @@ void CornersTool::rectify()
             points_.pop_back();
         } else {
             host_.dialogs().warning(
-                host_.dialog_parent(), QStringLiteral("Warnung"),
-                host_.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen (Bereich zu klein).")));
+                host_.dialog_parent(), tr("Warnung"),
+                host_.rectify_failure_text(tr("Entzerrung fehlgeschlagen (Bereich zu klein).")));
             points_.clear();
         }
         host_.refresh_overlays(View::Source);
@@ -105,12 +105,12 @@ void CornersTool::rectify()
     project.crop_rect.reset();
     project.is_modified = true;
     const QString message =
-        QStringLiteral("Entzerrt: %1×%2 px. %3. [C] Zuschneiden, [K] Kalibrieren, [A] Maße bekannt, Ctrl+S Speichern.")
+        tr("Entzerrt: %1×%2 px. %3. [C] Zuschneiden, [K] Kalibrieren, [A] Maße bekannt, Ctrl+S Speichern.")
             .arg(project.rectified_full.cols)
             .arg(project.rectified_full.rows)
             .arg(shape);
     host_.set_tool(ToolKind::Idle, message);
-    host_.document().record_state(QStringLiteral("Entzerren"));  // the views follow
+    host_.document().record_state(tr("Entzerren"));  // the views follow
     // How sure the shape is stays readable after the select mode took over.
     host_.show_status(message);
     host_.corners_rectified();

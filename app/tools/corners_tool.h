@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QCoreApplication>
 // The four corners of a rectangle, clicked in the photograph: the fourth
 // click rectifies the photograph.
 
@@ -7,10 +9,12 @@
 namespace trevanox {
 
 class CornersTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(CornersTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::Corners; }
-    QString label() const override { return QStringLiteral("Referenzpunkte"); }
+    QString label() const override { return tr("Referenzpunkte"); }
     ToolViews views() const override { return {.source = true}; }
 
     void press(View view, int x, int y) override;

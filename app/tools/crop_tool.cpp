@@ -57,7 +57,7 @@ void CropTool::start()
     project->rectified_cropped = cv::Mat();
     project->crop_rect.reset();
     host_.viewport(View::Rectified).set_image(project->rectified_full);
-    host_.set_tool(ToolKind::Crop, QStringLiteral("ZUSCHNEIDEN: Klicke oben-links, dann unten-rechts."));
+    host_.set_tool(ToolKind::Crop, tr("ZUSCHNEIDEN: Klicke oben-links, dann unten-rechts."));
     // The panels still name the set-aside cut.
     host_.update_ui();
 }
@@ -96,10 +96,10 @@ void CropTool::press(View view, int x, int y)
     else
         points_[1] = Point{x, y};
     if (points_.size() == 1)
-        host_.show_status(QStringLiteral("Zuschneiden oben-links: (%1, %2). Klicke unten-rechts.").arg(x).arg(y));
+        host_.show_status(tr("Zuschneiden oben-links: (%1, %2). Klicke unten-rechts.").arg(x).arg(y));
     else
         host_.show_status(
-            QStringLiteral("Zuschneiden unten-rechts: (%1, %2). Enter zum Anwenden, Esc zum Abbrechen.").arg(x).arg(y));
+            tr("Zuschneiden unten-rechts: (%1, %2). Enter zum Anwenden, Esc zum Abbrechen.").arg(x).arg(y));
     host_.refresh_overlays(View::Rectified);
 }
 
@@ -121,11 +121,11 @@ void CropTool::apply()
     const int x2 = static_cast<int>(std::max<double>(a.x, b.x));
     const int y2 = static_cast<int>(std::max<double>(a.y, b.y));
     const cv::Mat full = project->rectified_full;
-    auto cut = host_.in_background(QStringLiteral("Schneide zu: %1×%2 px …").arg(x2 - x1).arg(y2 - y1),
+    auto cut = host_.in_background(tr("Schneide zu: %1×%2 px …").arg(x2 - x1).arg(y2 - y1),
                                    [&] { return crop_image(full, x1, y1, x2, y2); });
     if (!cut) {
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"),
-                                QStringLiteral("Zuschnitt zu klein."));
+        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"),
+                                tr("Zuschnitt zu klein."));
         return;
     }
     project->rectified_cropped = std::move(*cut);
@@ -133,11 +133,11 @@ void CropTool::apply()
     project->is_modified = true;
     cut_set_aside_.reset();  // the new cut replaces the one set aside
     shift_work(*project, Num(-x1), Num(-y1));
-    host_.set_tool(ToolKind::Idle, QStringLiteral("Zugeschnitten: %1×%2 px.")
+    host_.set_tool(ToolKind::Idle, tr("Zugeschnitten: %1×%2 px.")
                                        .arg(project->rectified_cropped.cols)
                                        .arg(project->rectified_cropped.rows));
     // One change from the project as it was when cropping began; the views follow it.
-    host_.document().record_state(QStringLiteral("Zuschneiden"), std::exchange(change_before_, std::nullopt));
+    host_.document().record_state(tr("Zuschneiden"), std::exchange(change_before_, std::nullopt));
 }
 
 void CropTool::add_overlays(View view, ToolOverlays& out) const

@@ -3,6 +3,7 @@
 // image, Return applies the cut. An earlier cut is only set aside while the
 // tool runs; leaving without a new cut brings it back.
 
+#include <QCoreApplication>
 #include <opencv2/core/mat.hpp>
 #include <optional>
 #include <utility>
@@ -14,10 +15,12 @@
 namespace trevanox {
 
 class CropTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(CropTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::Crop; }
-    QString label() const override { return QStringLiteral("Zuschneiden"); }
+    QString label() const override { return tr("Zuschneiden"); }
     ToolViews views() const override { return {.rectified = true}; }
 
     void start() override;

@@ -71,7 +71,7 @@ void DrawTool::escape()
     host_.release_drawing_tool();
     points_.clear();
     host_.viewport(View::Rectified).set_rubber_band(std::nullopt);
-    host_.set_tool(ToolKind::Idle, QStringLiteral("Zeichnen abgebrochen."));
+    host_.set_tool(ToolKind::Idle, tr("Zeichnen abgebrochen."));
 }
 
 void DrawTool::refuse(const QString& reason)
@@ -100,7 +100,7 @@ void DrawTool::commit(const std::shared_ptr<DrawingElement>& element, const QStr
     points_.clear();
     host_.viewport(View::Rectified).set_rubber_band(std::nullopt);
     host_.tool_input_changed();
-    host_.document().record_element_added(QStringLiteral("Element zeichnen"), *element);  // the views follow
+    host_.document().record_element_added(tr("Element zeichnen"), *element);  // the views follow
     host_.show_status(completion);
 }
 
@@ -124,19 +124,19 @@ void DrawTool::update_preview(int x, int y)
 
 QString TwoPointTool::label() const
 {
-    return kind_ == ToolKind::Line ? QStringLiteral("Linie") : QStringLiteral("Rechteck");
+    return kind_ == ToolKind::Line ? tr("Linie") : tr("Rechteck");
 }
 
 QString TwoPointTool::start_text() const
 {
-    return kind_ == ToolKind::Line ? QStringLiteral("LINIE: Klicke Start- und Endpunkt.")
-                                   : QStringLiteral("RECHTECK: Klicke zwei gegenüberliegende Ecken.");
+    return kind_ == ToolKind::Line ? tr("LINIE: Klicke Start- und Endpunkt.")
+                                   : tr("RECHTECK: Klicke zwei gegenüberliegende Ecken.");
 }
 
 void TwoPointTool::clicked(int, int)
 {
     if (points_.size() == 1) {
-        host_.show_status(QStringLiteral("Startpunkt gesetzt. Klicke Endpunkt."));
+        host_.show_status(tr("Startpunkt gesetzt. Klicke Endpunkt."));
         return;
     }
     const std::string layer = layer_for_new_element();
@@ -155,7 +155,7 @@ void TwoPointTool::clicked(int, int)
         element = rect;
     }
     element->layer_id = layer;
-    commit(element, QStringLiteral("%1 erstellt. Klicke für nächstes Element.")
+    commit(element, tr("%1 erstellt. Klicke für nächstes Element.")
                         .arg(element_type_text(element->element_type())));
 }
 
@@ -172,12 +172,12 @@ bool TwoPointTool::preview(const Point& mouse, RubberBand& band) const
 
 QString PolygonTool::start_text() const
 {
-    return QStringLiteral("POLYGON: Klicke Eckpunkte. Doppelklick/Enter zum Schließen.");
+    return tr("POLYGON: Klicke Eckpunkte. Doppelklick/Enter zum Schließen.");
 }
 
 void PolygonTool::clicked(int x, int y)
 {
-    host_.show_status(QStringLiteral("Polygon: %1 Punkte. Enter/Doppelklick/Button zum Schließen (min. 3).")
+    host_.show_status(tr("Polygon: %1 Punkte. Enter/Doppelklick/Button zum Schließen (min. 3).")
                           .arg(points_.size()));
     host_.tool_input_changed();
     update_preview(x, y);
@@ -193,7 +193,7 @@ void PolygonTool::confirm()
     auto polygon = std::make_shared<PolygonElement>();
     polygon->layer_id = layer;
     polygon->points = points_;
-    commit(polygon, QStringLiteral("Polygon erstellt. Klicke für nächstes Element."));
+    commit(polygon, tr("Polygon erstellt. Klicke für nächstes Element."));
 }
 
 void PolygonTool::double_click(View view, int, int)
@@ -215,13 +215,13 @@ bool PolygonTool::preview(const Point& mouse, RubberBand& band) const
 
 QString CircleTool::start_text() const
 {
-    return QStringLiteral("KREIS: Klicke Mittelpunkt, dann Punkt auf der Kreislinie.");
+    return tr("KREIS: Klicke Mittelpunkt, dann Punkt auf der Kreislinie.");
 }
 
 void CircleTool::clicked(int, int)
 {
     if (points_.size() == 1) {
-        host_.show_status(QStringLiteral("Mittelpunkt gesetzt. Klicke Punkt auf der Kreislinie."));
+        host_.show_status(tr("Mittelpunkt gesetzt. Klicke Punkt auf der Kreislinie."));
         return;
     }
     const std::string layer = layer_for_new_element();
@@ -232,7 +232,7 @@ void CircleTool::clicked(int, int)
     circle->cx = points_[0].x;
     circle->cy = points_[0].y;
     circle->radius = distance(points_[0], points_[1]);
-    commit(circle, QStringLiteral("Kreis erstellt. Klicke für nächstes Element."));
+    commit(circle, tr("Kreis erstellt. Klicke für nächstes Element."));
 }
 
 bool CircleTool::preview(const Point& mouse, RubberBand& band) const
@@ -246,17 +246,17 @@ bool CircleTool::preview(const Point& mouse, RubberBand& band) const
 
 QString ArcTool::start_text() const
 {
-    return QStringLiteral("BOGEN: Klicke Mittelpunkt, Startpunkt, Endpunkt.");
+    return tr("BOGEN: Klicke Mittelpunkt, Startpunkt, Endpunkt.");
 }
 
 void ArcTool::clicked(int, int)
 {
     if (points_.size() == 1) {
-        host_.show_status(QStringLiteral("Mittelpunkt gesetzt. Klicke Startpunkt des Bogens."));
+        host_.show_status(tr("Mittelpunkt gesetzt. Klicke Startpunkt des Bogens."));
         return;
     }
     if (points_.size() == 2) {
-        host_.show_status(QStringLiteral("Startpunkt gesetzt. Klicke Endpunkt des Bogens."));
+        host_.show_status(tr("Startpunkt gesetzt. Klicke Endpunkt des Bogens."));
         return;
     }
     const std::string layer = layer_for_new_element();
@@ -271,7 +271,7 @@ void ArcTool::clicked(int, int)
     const double start = angle_about(c, points_[1]);
     arc->start_angle = start;
     arc->span_angle = sweep(start, angle_about(c, points_[2]));
-    commit(arc, QStringLiteral("Bogen erstellt. Klicke für nächstes Element."));
+    commit(arc, tr("Bogen erstellt. Klicke für nächstes Element."));
 }
 
 bool ArcTool::preview(const Point& mouse, RubberBand& band) const
@@ -301,20 +301,20 @@ void ShapeTool::choose(Function function, const QString& name)
 
 QString ShapeTool::start_text() const
 {
-    return QStringLiteral("FORM: %1 – Klicke oben-links, dann unten-rechts.").arg(name_);
+    return tr("FORM: %1 – Klicke oben-links, dann unten-rechts.").arg(name_);
 }
 
 void ShapeTool::clicked(int, int)
 {
     if (points_.size() == 1) {
-        host_.show_status(QStringLiteral("Erste Ecke gesetzt. Klicke die gegenüberliegende Ecke."));
+        host_.show_status(tr("Erste Ecke gesetzt. Klicke die gegenüberliegende Ecke."));
         return;
     }
     const std::string layer = layer_for_new_element();
     if (layer.empty())
         return;
     if (!function_) {
-        refuse(QStringLiteral("Kein Preset gewählt!"));
+        refuse(tr("Kein Preset gewählt!"));
         return;
     }
     const Point& a = points_[0];
@@ -322,7 +322,7 @@ void ShapeTool::clicked(int, int)
     const Num x1 = a.x <= b.x ? a.x : b.x, x2 = a.x <= b.x ? b.x : a.x;
     const Num y1 = a.y <= b.y ? a.y : b.y, y2 = a.y <= b.y ? b.y : a.y;
     commit(function_(layer, x1, y1, x2, y2),
-           QStringLiteral("Form erstellt. Klicke für nächste Form oder wähle anderes Werkzeug."));
+           tr("Form erstellt. Klicke für nächste Form oder wähle anderes Werkzeug."));
 }
 
 bool ShapeTool::preview(const Point& mouse, RubberBand& band) const

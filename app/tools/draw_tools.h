@@ -4,6 +4,7 @@
 // preview following the mouse. They share the refusal of a layer that cannot
 // take an element, the preview's colour and the recording of the new element.
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "core/drawing/elements.h"
@@ -15,6 +16,8 @@ namespace trevanox {
 struct RubberBand;
 
 class DrawTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(DrawTool)
+
 public:
     using Tool::Tool;
     ToolViews views() const override { return {.rectified = true}; }
@@ -43,6 +46,8 @@ protected:
 
 // A line or a rectangle from two clicks.
 class TwoPointTool : public DrawTool {
+    Q_DECLARE_TR_FUNCTIONS(TwoPointTool)
+
 public:
     TwoPointTool(ToolHost& host, ToolKind kind) : DrawTool(host), kind_(kind) {}
     ToolKind kind() const override { return kind_; }
@@ -58,10 +63,12 @@ private:
 };
 
 class PolygonTool : public DrawTool {
+    Q_DECLARE_TR_FUNCTIONS(PolygonTool)
+
 public:
     using DrawTool::DrawTool;
     ToolKind kind() const override { return ToolKind::Polygon; }
-    QString label() const override { return QStringLiteral("Polygon"); }
+    QString label() const override { return tr("Polygon"); }
     void confirm() override;
     void double_click(View view, int x, int y) override;
 
@@ -72,10 +79,12 @@ protected:
 };
 
 class CircleTool : public DrawTool {
+    Q_DECLARE_TR_FUNCTIONS(CircleTool)
+
 public:
     using DrawTool::DrawTool;
     ToolKind kind() const override { return ToolKind::Circle; }
-    QString label() const override { return QStringLiteral("Kreis"); }
+    QString label() const override { return tr("Kreis"); }
 
 protected:
     QString start_text() const override;
@@ -84,10 +93,12 @@ protected:
 };
 
 class ArcTool : public DrawTool {
+    Q_DECLARE_TR_FUNCTIONS(ArcTool)
+
 public:
     using DrawTool::DrawTool;
     ToolKind kind() const override { return ToolKind::Arc; }
-    QString label() const override { return QStringLiteral("Bogen"); }
+    QString label() const override { return tr("Bogen"); }
 
 protected:
     QString start_text() const override;
@@ -97,11 +108,13 @@ protected:
 
 // A ready-made window outline placed by its box's two corners.
 class ShapeTool : public DrawTool {
+    Q_DECLARE_TR_FUNCTIONS(ShapeTool)
+
 public:
     using DrawTool::DrawTool;
     using Function = std::shared_ptr<PathElement> (*)(const std::string& layer_id, Num x1, Num y1, Num x2, Num y2);
     ToolKind kind() const override { return ToolKind::Shape; }
-    QString label() const override { return QStringLiteral("Form"); }
+    QString label() const override { return tr("Form"); }
     // The shape the next boxes become.
     void choose(Function function, const QString& name);
     Function chosen() const { return function_; }

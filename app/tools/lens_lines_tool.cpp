@@ -26,7 +26,7 @@ void LensLinesTool::start()
     if (!project || project->source_image.empty())
         return;
     host_.set_tool(ToolKind::LensLines,
-                   QStringLiteral("LINIEN BEGRADIGEN: Klicke Punkte entlang einer in Wirklichkeit geraden Kante, "
+                   tr("LINIEN BEGRADIGEN: Klicke Punkte entlang einer in Wirklichkeit geraden Kante, "
                                   "Enter beendet die Linie. Enter ohne neue Punkte wendet die Korrektur an."));
     // The lines of the correction in force are kept, shown in today's frame:
     // new lines add to them.
@@ -51,7 +51,7 @@ void LensLinesTool::press(View view, int x, int y)
     if (view != View::Source)
         return Tool::press(view, x, y);
     points_.push_back(Point{x, y});
-    host_.show_status(QStringLiteral("Linie %1, Punkt %2: (%3, %4)")
+    host_.show_status(tr("Linie %1, Punkt %2: (%3, %4)")
                           .arg(lines_.size() + 1)
                           .arg(points_.size())
                           .arg(x)
@@ -69,7 +69,7 @@ void LensLinesTool::undo_pending_input()
     if (!points_.empty())
         points_.pop_back();
     host_.refresh_overlays(View::Source);
-    host_.show_status(QStringLiteral("Punkt entfernt."));
+    host_.show_status(tr("Punkt entfernt."));
 }
 
 void LensLinesTool::confirm()
@@ -77,19 +77,19 @@ void LensLinesTool::confirm()
     if (!points_.empty()) {
         if (points_.size() < 3) {
             host_.show_status(
-                QStringLiteral("Eine Linie braucht mindestens 3 Punkte (bisher %1).").arg(points_.size()));
+                tr("Eine Linie braucht mindestens 3 Punkte (bisher %1).").arg(points_.size()));
             return;
         }
         lines_.push_back(std::move(points_));
         points_.clear();
         host_.refresh_overlays(View::Source);
-        host_.show_status(QStringLiteral("Linie %1 erfasst. Nächste Linie klicken oder Enter zum Anwenden.")
+        host_.show_status(tr("Linie %1 erfasst. Nächste Linie klicken oder Enter zum Anwenden.")
                               .arg(lines_.size()));
         return;
     }
     if (lines_.size() < 2) {
         host_.show_status(
-            QStringLiteral("Mindestens 2 Linien nötig (bisher %1). Klicke Punkte entlang einer weiteren Kante.")
+            tr("Mindestens 2 Linien nötig (bisher %1). Klicke Punkte entlang einer weiteren Kante.")
                 .arg(lines_.size()));
         return;
     }
@@ -105,23 +105,23 @@ void LensLinesTool::confirm()
         // Lines as straight as their clicks can tell get no correction: a
         // fit to click noise would bend what is straight.
         QString text = fit ? QString::fromStdString(lens_fit_reason(*fit))
-                           : QStringLiteral("Die Linien werden durch keine Objektivkorrektur gerader. "
+                           : tr("Die Linien werden durch keine Objektivkorrektur gerader. "
                                             "Keine Korrektur angewendet.");
         if (!fit || fit->verdict != LensFitVerdict::NotSignificant)
-            text += QStringLiteral("\n\nMarkiere Kanten nahe am Bildrand, die in Wirklichkeit gerade sind.");
-        host_.dialogs().warning(host_.dialog_parent(), QStringLiteral("Warnung"), text);
+            text += tr("\n\nMarkiere Kanten nahe am Bildrand, die in Wirklichkeit gerade sind.");
+        host_.dialogs().warning(host_.dialog_parent(), tr("Warnung"), text);
         return;
     }
     LensCorrection correction = LensCorrection::division(size, fit->k1, std::move(lines));
     if (!correction.is_prepared() || !host_.switch_lens_correction(std::move(correction)))
         return;
-    host_.lens_correction_done(QStringLiteral("Objektiv korrigiert: k1 = %1, Restabweichung %2 px")
+    host_.lens_correction_done(tr("Objektiv korrigiert: k1 = %1, Restabweichung %2 px")
                                    .arg(signed_text(fit->k1, 2), num_text(fit->rms_after, 1)));
 }
 
 void LensLinesTool::escape()
 {
-    host_.lens_correction_done(QStringLiteral("Linien begradigen abgebrochen."));
+    host_.lens_correction_done(tr("Linien begradigen abgebrochen."));
 }
 
 void LensLinesTool::add_overlays(View view, ToolOverlays& out) const

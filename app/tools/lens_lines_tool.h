@@ -3,6 +3,7 @@
 // by line (Return ends a line); Return without new points fits the lens
 // correction that straightens them and applies it.
 
+#include <QCoreApplication>
 #include <vector>
 
 #include "tools/tool.h"
@@ -10,10 +11,12 @@
 namespace trevanox {
 
 class LensLinesTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(LensLinesTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::LensLines; }
-    QString label() const override { return QStringLiteral("Linien begradigen"); }
+    QString label() const override { return tr("Linien begradigen"); }
     ToolViews views() const override { return {.source = true}; }
 
     void start() override;

@@ -15,7 +15,7 @@ void MeasureTool::start()
     const Project* project = host_.project();
     if (!project || !project->is_calibrated())
         return;
-    host_.set_tool(ToolKind::Measure, QStringLiteral("MESSEN: Klicke 2 Punkte, dann Enter zum Speichern."));
+    host_.set_tool(ToolKind::Measure, tr("MESSEN: Klicke 2 Punkte, dann Enter zum Speichern."));
 }
 
 QString MeasureTool::metres_text(const Project& project, double metres, const Point& p1, const Point& p2)
@@ -38,12 +38,12 @@ void MeasureTool::press(View view, int x, int y)
     if (points_.size() == 2) {
         if (project.is_calibrated()) {
             const double d = project.distance_m(points_[0], points_[1]);
-            host_.show_status(QStringLiteral("Abstand: %1 m (%2 cm). Enter zum Speichern, neue Punkte klicken für "
+            host_.show_status(tr("Abstand: %1 m (%2 cm). Enter zum Speichern, neue Punkte klicken für "
                                              "nächste Messung.")
                                   .arg(metres_text(project, d, points_[0], points_[1]), num_text(d * 100, 1)));
         }
     } else {
-        host_.show_status(QStringLiteral("Messpunkt 1: (%1, %2). Klicke zweiten Punkt.").arg(x).arg(y));
+        host_.show_status(tr("Messpunkt 1: (%1, %2). Klicke zweiten Punkt.").arg(x).arg(y));
     }
     host_.refresh_overlays(View::Rectified);
 }
@@ -55,7 +55,7 @@ void MeasureTool::confirm()
         return;
     const double d = project->distance_m(points_[0], points_[1]);
     const QString metres = metres_text(*project, d, points_[0], points_[1]);
-    const QString suggestion = QStringLiteral("Messung %1").arg(project->measurements.size() + 1);
+    const QString suggestion = tr("Messung %1").arg(project->measurements.size() + 1);
     MeasurementDialog dialog(d, d * 100, suggestion, host_.dialog_parent());
     if (host_.dialogs().exec_dialog(dialog) != QDialog::Accepted)
         return;
@@ -67,8 +67,8 @@ void MeasureTool::confirm()
         ppm_vertical = project->ppm_v();
     project->add_measurement(label->toStdString(), points_, project->pixels_per_meter, ppm_vertical);
     points_.clear();
-    host_.document().record_state(QStringLiteral("Messung hinzufügen"));
-    host_.show_status(QStringLiteral("Messung gespeichert: \"%1\" = %2 m. Klicke nächste 2 Punkte oder Esc.")
+    host_.document().record_state(tr("Messung hinzufügen"));
+    host_.show_status(tr("Messung gespeichert: \"%1\" = %2 m. Klicke nächste 2 Punkte oder Esc.")
                           .arg(*label, metres));
 }
 
@@ -82,7 +82,7 @@ void MeasureTool::add_overlays(View view, ToolOverlays& out) const
         const double d = project->distance_m(points_[0], points_[1]);
         out.lines.push_back(annotation::line_between(
             points_[0], points_[1], annotation::MEASURE_ACTIVE,
-            QStringLiteral("%1 m (%2 cm)").arg(num_text(d, 3), num_text(d * 100, 1))));
+            tr("%1 m (%2 cm)").arg(num_text(d, 3), num_text(d * 100, 1))));
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QCoreApplication>
 // Measuring a distance on the calibrated image: two clicks, Return names and
 // keeps the measurement.
 
@@ -9,10 +11,12 @@ namespace trevanox {
 class Project;
 
 class MeasureTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(MeasureTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::Measure; }
-    QString label() const override { return QStringLiteral("Messen"); }
+    QString label() const override { return tr("Messen"); }
     ToolViews views() const override { return {.rectified = true}; }
 
     void start() override;

@@ -29,7 +29,7 @@ void SelectTool::start()
 {
     const Project* project = host_.project();
     if (project && project->has_active_image())
-        host_.set_tool(ToolKind::Select, QStringLiteral("AUSWAHL: Klicke auf ein Element zum Selektieren."));
+        host_.set_tool(ToolKind::Select, tr("AUSWAHL: Klicke auf ein Element zum Selektieren."));
 }
 
 void SelectTool::deactivate(LeaveReason reason)
@@ -51,13 +51,13 @@ void SelectTool::press(View view, int x, int y)
         const int handle = selected->hit_test_handle(x, y, tolerance);
         if (handle >= 0) {
             drag_ = HandleDrag{selected->id, handle, selected->clone()};
-            host_.show_status(QStringLiteral("Anfasser %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
+            host_.show_status(tr("Anfasser %1 ziehen – Maustaste loslassen zum Setzen.").arg(handle));
             return;
         }
     }
     if (const ElementPtr hit = project->drawing.hit_test(x, y, tolerance)) {
         selected_ = hit->id;
-        host_.show_status(QStringLiteral("Ausgewählt: %1. Anfasser ziehen, Entf löschen, Pfeiltasten verschieben.")
+        host_.show_status(tr("Ausgewählt: %1. Anfasser ziehen, Entf löschen, Pfeiltasten verschieben.")
                               .arg(element_type_text(hit->element_type())));
     } else {
         selected_.reset();
@@ -65,7 +65,7 @@ void SelectTool::press(View view, int x, int y)
         for (const LayerPtr& layer : project->drawing.layers)
             if (layer->visible && !layer->locked)
                 ++selectable_layers;
-        host_.show_status(QStringLiteral("Kein Element getroffen. (%1 Elemente, %2 wählbare Ebenen)")
+        host_.show_status(tr("Kein Element getroffen. (%1 Elemente, %2 wählbare Ebenen)")
                               .arg(project->drawing.elements.size())
                               .arg(selectable_layers));
     }
@@ -83,7 +83,7 @@ void SelectTool::move(View view, int x, int y)
             host_.refresh_drawing();
         }
     }
-    host_.show_status(QStringLiteral("Anfasser ziehen → (%1, %2)").arg(x).arg(y));
+    host_.show_status(tr("Anfasser ziehen → (%1, %2)").arg(x).arg(y));
 }
 
 void SelectTool::release(View view, int x, int y)
@@ -96,7 +96,7 @@ void SelectTool::release(View view, int x, int y)
         project->is_modified = true;
     }
     end_handle_drag();
-    host_.show_status(QStringLiteral("Anfasser gesetzt."));
+    host_.show_status(tr("Anfasser gesetzt."));
 }
 
 void SelectTool::end_handle_drag()
@@ -105,7 +105,7 @@ void SelectTool::end_handle_drag()
     // where it was last put, and that change is one step to undo.
     if (drag_ && drag_->before && host_.project())
         if (const ElementPtr element = host_.project()->drawing.get_element(drag_->element_id))
-            host_.document().record_element_edit(QStringLiteral("Anfasser ziehen"), *drag_->before, *element);
+            host_.document().record_element_edit(tr("Anfasser ziehen"), *drag_->before, *element);
     drag_.reset();
 }
 
@@ -146,7 +146,7 @@ bool SelectTool::move_selected(int key, Qt::KeyboardModifiers modifiers)
     element->translate(Num(dx), Num(dy));
     host_.project()->is_modified = true;
     // A burst of arrow keys on one element is one step.
-    host_.document().record_element_edit(QStringLiteral("Element verschieben"), *before, *element,
+    host_.document().record_element_edit(tr("Element verschieben"), *before, *element,
                                          MERGE_ELEMENT_MOVE);
     return true;
 }
@@ -163,8 +163,8 @@ void SelectTool::delete_selected()
     project.drawing.remove_element(*selected_);
     project.is_modified = true;
     selected_.reset();
-    host_.document().record_element_removed(QStringLiteral("Element löschen"), *element, index);
-    host_.show_status(QStringLiteral("Element gelöscht."));
+    host_.document().record_element_removed(tr("Element löschen"), *element, index);
+    host_.show_status(tr("Element gelöscht."));
 }
 
 void SelectTool::escape()
@@ -172,7 +172,7 @@ void SelectTool::escape()
     host_.release_drawing_tool();
     selected_.reset();
     host_.refresh_drawing();
-    host_.set_tool(ToolKind::Idle, QStringLiteral("Auswahl beendet."));
+    host_.set_tool(ToolKind::Idle, tr("Auswahl beendet."));
 }
 
 void SelectTool::project_changed()

@@ -2,6 +2,7 @@
 // Selecting an element, dragging its handles, moving it with the arrow keys
 // (Shift: 10 pixels) and deleting it.
 
+#include <QCoreApplication>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,12 @@
 namespace trevanox {
 
 class SelectTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(SelectTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::Select; }
-    QString label() const override { return QStringLiteral("Auswahl"); }
+    QString label() const override { return tr("Auswahl"); }
     ToolViews views() const override { return {.rectified = true}; }
     bool is_drawing_tool() const override { return true; }
 

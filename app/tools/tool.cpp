@@ -11,7 +11,7 @@ void annotation::add_corner_markers(const PointList& corners, std::vector<Overla
 {
     for (std::size_t i = 0; i < corners.size(); ++i)
         points.push_back(OverlayPoint{corners[i].x, corners[i].y, CORNER_COLORS[i % 4],
-                                      i < 4 ? CORNER_LABELS[i] : QString()});
+                                      i < 4 ? corner_label(i) : QString()});
     const QColor green(0, 255, 0);
     for (std::size_t i = 0; i + 1 < corners.size(); ++i)
         lines.push_back(OverlayLine{corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y, green, 2, {}});
@@ -33,7 +33,7 @@ void Tool::press(View view, int, int)
 {
     const Project* project = host_.project();
     if (view == View::Source && project && project->corners.size() == 4 && project->has_active_image())
-        host_.show_status(QStringLiteral("Die Ecken sind gesetzt. Verschieben: [E] Ecken anpassen. "
+        host_.show_status(tr("Die Ecken sind gesetzt. Verschieben: [E] Ecken anpassen. "
                                          "Neu wählen: Komplett-Reset (Ctrl+R), dann 4 Referenzpunkte klicken."));
 }
 
@@ -45,7 +45,7 @@ void Tool::move(View view, int x, int y)
 
 void Tool::escape()
 {
-    host_.set_tool(ToolKind::Idle, QStringLiteral("Abgebrochen."));
+    host_.set_tool(ToolKind::Idle, tr("Abgebrochen."));
 }
 
 void Tool::undo_pending_input()
@@ -54,7 +54,7 @@ void Tool::undo_pending_input()
         return;
     points_.pop_back();
     host_.refresh_overlays(views().source ? View::Source : View::Rectified);
-    host_.show_status(QStringLiteral("Punkt entfernt."));
+    host_.show_status(tr("Punkt entfernt."));
     host_.tool_input_changed();
 }
 

@@ -7,6 +7,7 @@
 // What a tool needs of the window (views, status bar, dialogs, long work)
 // it asks of its ToolHost.
 
+#include <QCoreApplication>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -62,6 +63,8 @@ struct ToolViews {
 };
 
 class Tool {
+    Q_DECLARE_TR_FUNCTIONS(Tool)
+
 public:
     explicit Tool(ToolHost& host) : host_(host) {}
     virtual ~Tool() = default;
@@ -120,6 +123,8 @@ protected:
 
 // No operation: the rectified view shows where the pointer is.
 class IdleTool : public Tool {
+    Q_DECLARE_TR_FUNCTIONS(IdleTool)
+
 public:
     using Tool::Tool;
     ToolKind kind() const override { return ToolKind::Idle; }

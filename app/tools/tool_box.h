@@ -3,6 +3,7 @@
 // tool's settings (the chosen window shape, the selection) outlast a change
 // of tool.
 
+#include <QCoreApplication>
 #include <array>
 #include <memory>
 
@@ -16,6 +17,8 @@ class ControlPointsTool;
 class ToolHost;
 
 class ToolBox {
+    Q_DECLARE_TR_FUNCTIONS(ToolBox)
+
 public:
     explicit ToolBox(ToolHost& host);
     ~ToolBox();

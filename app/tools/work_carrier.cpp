@@ -21,12 +21,12 @@ bool WorkCarrier::rerectify(ToolHost& host, const PointList& corners_before)
     const auto refuse = [&](const QString& warning) {
         project->corners = corners_before;
         host.refresh_overlays(View::Source);
-        host.dialogs().warning(host.dialog_parent(), QStringLiteral("Warnung"), warning);
+        host.dialogs().warning(host.dialog_parent(), tr("Warnung"), warning);
         return false;
     };
     if (!project->transform_matrix) {
-        host.dialogs().warning(host.dialog_parent(), QStringLiteral("Warnung"),
-                               QStringLiteral("Keine alte Transformationsmatrix vorhanden."));
+        host.dialogs().warning(host.dialog_parent(), tr("Warnung"),
+                               tr("Keine alte Transformationsmatrix vorhanden."));
         return false;
     }
     const cv::Matx33d m_old = full_homography(*project);
@@ -38,17 +38,17 @@ bool WorkCarrier::rerectify(ToolHost& host, const PointList& corners_before)
     }
     if (!result)
         return refuse(
-            host.rectify_failure_text(QStringLiteral("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.")));
+            host.rectify_failure_text(tr("Entzerrung fehlgeschlagen. Eckposition wiederhergestellt.")));
     bool invertible = false;
     m_old.inv(cv::DECOMP_LU, &invertible);
     if (!invertible)
-        return refuse(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
+        return refuse(tr("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
     if (!baseline_ || work_fingerprint(*project) != baseline_->fingerprint)
         baseline_ = Baseline{corners_before, m_old, CarriedWork::of(*project), {}};
     bool base_invertible = false;
     const cv::Matx33d m_base_inv = baseline_->transform.inv(cv::DECOMP_LU, &base_invertible);
     if (!base_invertible)
-        return refuse(QStringLiteral("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
+        return refuse(tr("Matrixberechnung fehlgeschlagen. Eckposition wiederhergestellt."));
     // Back at the start (the same corners and the same shape: a known size
     // changes the shape without moving a corner), the work is the one from
     // the start exactly, without the rounding of a round trip.

@@ -6,6 +6,7 @@
 // so dragging a corner back and forth never lets shapes grow: the same
 // corners give back exactly the same work.
 
+#include <QCoreApplication>
 #include <opencv2/core/matx.hpp>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ class Project;
 class ToolHost;
 
 class WorkCarrier {
+    Q_DECLARE_TR_FUNCTIONS(WorkCarrier)
+
 public:
     // An adjustment of the corners begins with the project as it stands.
     void begin(const Project& project);

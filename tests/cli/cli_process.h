@@ -28,8 +28,10 @@ inline std::ostream& operator<<(std::ostream& os, const CliRun& run)
               << "\nstderr: " << run.err.toStdString();
 }
 
-// The program with `arguments`, without a display, in `locale` (empty: as inherited).
-inline CliRun run_cli(const QStringList& arguments, const QString& locale = {})
+// The program with `arguments`, without a display, in `locale` (empty: as
+// inherited), speaking `language` whatever the system's languages are.
+inline CliRun run_cli(const QStringList& arguments, const QString& locale = {},
+                      const QString& language = QStringLiteral("de"))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -38,6 +40,7 @@ inline CliRun run_cli(const QStringList& arguments, const QString& locale = {})
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!locale.isEmpty())
         environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("LANGUAGE"), language);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TREVANOX_CLI), arguments);
     if (!process.waitForFinished(120000))

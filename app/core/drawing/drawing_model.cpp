@@ -1,4 +1,5 @@
 #include "core/drawing/drawing_model.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -10,9 +11,9 @@ DrawingModel DrawingModel::create_default()
     DrawingModel model;
     // Magenta is rare on buildings: the lines stand out on light plaster,
     // brick and stone alike.
-    model.add_layer("Fassade", "#E6007E");
-    model.add_layer("Öffnungen", "#0080FF");
-    model.add_layer("Gravuren", "#FF8000");
+    model.add_layer(CoreText::str(CoreText::tr("Fassade")), "#E6007E");
+    model.add_layer(CoreText::str(CoreText::tr("Öffnungen")), "#0080FF");
+    model.add_layer(CoreText::str(CoreText::tr("Gravuren")), "#FF8000");
     return model;
 }
 
@@ -129,14 +130,16 @@ const Json& array_member(const Json& d, const char* key)
     if (it == d.end())
         return empty;
     if (!it->is_array())
-        throw FormatError(std::string("Zeichnung: \"") + key + "\": Liste erwartet, " + json_kind_name(*it) +
-                          " gefunden");
+        throw FormatError(CoreText::str(CoreText::tr("Zeichnung: \"%1\": Liste erwartet, %2 gefunden")
+                                            .arg(QString::fromLatin1(key), CoreText::q(json_kind_name(*it)))));
     return *it;
 }
 
-std::string entry_name(const char* key, std::size_t index)
+// What was wrong with entry `index` of the list `key`.
+std::string entry_error(const char* key, std::size_t index, const char* what)
 {
-    return std::string("Zeichnung: \"") + key + "\"[" + std::to_string(index) + "]: ";
+    return CoreText::str(CoreText::tr("Zeichnung: \"%1\"[%2]: %3")
+                             .arg(QString::fromLatin1(key), QString::number(index), QString::fromUtf8(what)));
 }
 
 }  // namespace
@@ -144,14 +147,15 @@ std::string entry_name(const char* key, std::size_t index)
 DrawingModel DrawingModel::from_dict(const Json& d)
 {
     if (!d.is_object())
-        throw FormatError("Zeichnung: Objekt erwartet, " + json_kind_name(d) + " gefunden");
+        throw FormatError(
+            CoreText::str(CoreText::tr("Zeichnung: Objekt erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(d)))));
     DrawingModel model;
     const Json& layer_list = array_member(d, "layers");
     for (std::size_t i = 0; i < layer_list.size(); ++i) {
         try {
             model.layers.push_back(std::make_shared<Layer>(Layer::from_dict(layer_list[i])));
         } catch (const FormatError& e) {
-            throw FormatError(entry_name("layers", i) + e.what());
+            throw FormatError(entry_error("layers", i, e.what()));
         }
     }
     const Json& element_list = array_member(d, "elements");
@@ -161,7 +165,7 @@ DrawingModel DrawingModel::from_dict(const Json& d)
         } catch (const UnknownElementType&) {
             // An entry of a type this program does not know is left out; the rest is read.
         } catch (const FormatError& e) {
-            throw FormatError(entry_name("elements", i) + e.what());
+            throw FormatError(entry_error("elements", i, e.what()));
         }
     }
     return model;

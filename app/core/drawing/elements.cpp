@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/drawing/element_geometry.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -42,7 +43,8 @@ Json Layer::to_dict() const
 Layer Layer::from_dict(const Json& d)
 {
     if (!d.is_object())
-        throw FormatError("Ebene: Objekt erwartet, " + json_kind_name(d) + " gefunden");
+        throw FormatError(
+            CoreText::str(CoreText::tr("Ebene: Objekt erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(d)))));
     return Layer(string_member(d, "id", ""), string_member(d, "name", ""), string_member(d, "color", "#808080"),
                  bool_member(d, "visible", true), bool_member(d, "locked", false));
 }
@@ -131,11 +133,12 @@ std::shared_ptr<DrawingElement> DrawingElement::from_dict(const Json& d)
         {"path", [](const Json& j) { return PathElement::_from_dict(j); }},
     };
     if (!d.is_object())
-        throw FormatError("Element: Objekt erwartet, " + json_kind_name(d) + " gefunden");
+        throw FormatError(
+            CoreText::str(CoreText::tr("Element: Objekt erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(d)))));
     const std::string type = string_member(d, "type", "");
     const auto reader = readers.find(type);
     if (reader == readers.end())
-        throw UnknownElementType("Unbekannter Elementtyp: " + type);
+        throw UnknownElementType(CoreText::str(CoreText::tr("Unbekannter Elementtyp: %1").arg(CoreText::q(type))));
     try {
         return reader->second(d);
     } catch (const FormatError& e) {

@@ -6,6 +6,7 @@
 
 #include "core/drawing/element_geometry.h"
 #include "core/drawing/elements.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -218,10 +219,12 @@ bool record_hit(const PathElement::SegmentRecord& r, double px, double py, doubl
 PathSegment read_segment(const Json& value, const std::string& what)
 {
     if (!value.is_array())
-        throw FormatError(what + ": Segment [x, y, Wölbung] erwartet, " + json_kind_name(value) + " gefunden");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Segment [x, y, Wölbung] erwartet, %2 gefunden")
+                                            .arg(CoreText::q(what), CoreText::q(json_kind_name(value)))));
     if (value.size() < 2)
-        throw FormatError(what + ": Segment mit mindestens zwei Zahlen erwartet, " +
-                          std::to_string(value.size()) + " Werte gefunden");
+        throw FormatError(
+            CoreText::str(CoreText::tr("%1: Segment mit mindestens zwei Zahlen erwartet, %2 Werte gefunden")
+                              .arg(CoreText::q(what), QString::number(value.size()))));
     PathSegment segment;
     segment.reserve(value.size());
     for (const Json& entry : value)
@@ -392,7 +395,8 @@ std::shared_ptr<PathElement> PathElement::_from_dict(const Json& d)
     const auto it = d.find("segments");
     if (it != d.end()) {
         if (!it->is_array())
-            throw FormatError("\"segments\": Liste von Segmenten erwartet, " + json_kind_name(*it) + " gefunden");
+            throw FormatError(CoreText::str(CoreText::tr("\"segments\": Liste von Segmenten erwartet, %1 gefunden")
+                                                .arg(CoreText::q(json_kind_name(*it)))));
         for (std::size_t i = 0; i < it->size(); ++i)
             segments.push_back(read_segment((*it)[i], "\"segments\"[" + std::to_string(i) + "]"));
     }

@@ -13,6 +13,7 @@
 #include "core/geometry/refine_sides.h"
 #include "core/geometry/vanishing_points.h"
 #include "core/lens/lens_fit_edges.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -134,13 +135,13 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
                         const LensCorrection* current, const AutoRefineOptions& options)
 {
     if (photo.empty() || corners.size() != 4)
-        return refused("F\u00fcr die Verfeinerung werden das Bild und vier Ecken gebraucht.");
+        return refused(CoreText::str(CoreText::tr("Für die Verfeinerung werden das Bild und vier Ecken gebraucht.")));
     const cv::Size size = photo.size();
     if (current && (!current->is_prepared() || current->original_size != size))
         current = nullptr;
     const auto roles = corner_roles(corners);
     if (!roles)
-        return refused("Die vier Ecken umschlie\u00dfen kein Viereck.");
+        return refused(CoreText::str(CoreText::tr("Die vier Ecken umschließen kein Viereck.")));
     double done = 0.0;
     const auto going_on = [&](double share) {
         done = share;
@@ -228,7 +229,7 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     for (int d = 0; d < 2; ++d) {
         vanishing[d] = fit_vanishing_point(lines, candidates[d], start[d], frame);
         if (!vanishing[d] || static_cast<int>(vanishing[d]->inliers.size()) < kMinEdgesPerDirection)
-            return refused(kTooFewEdgesMessage);
+            return refused(CoreText::str(CoreText::tr(kTooFewEdgesMessage)));
     }
     if (!going_on(0.85))
         return cancelled();
@@ -238,16 +239,16 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     const RefinedQuad quad = refine_sides(clicked, {&*vanishing[0], &*vanishing[1]}, lines, edge_points, frame,
                                           tolerance);
     if (!quad.valid)
-        return refused("Die Kanten ergeben kein Viereck \u2013 Ecken pr\u00fcfen oder Linien von Hand markieren (D)");
+        return refused(CoreText::str(CoreText::tr("Die Kanten ergeben kein Viereck – Ecken prüfen oder Linien von Hand markieren (D)")));
     for (int r = 0; r < 4; ++r)
         if (cv::norm(quad.corners[r] - clicked[r]) > 3.0 * tolerance)
-            return refused("Die Kanten passen nicht zu den geklickten Ecken \u2013 Ecken pr\u00fcfen oder Linien von "
-                           "Hand markieren (D)");
+            return refused(CoreText::str(CoreText::tr("Die Kanten passen nicht zu den geklickten Ecken – Ecken prüfen oder Linien von "
+                           "Hand markieren (D)")));
     PointList refined(4);
     for (int r = 0; r < 4; ++r)
         refined[(*roles)[r]] = {Num(quad.corners[r].x), Num(quad.corners[r].y)};
     if (corner_roles(refined) != roles || !rectification_geometry(working, refined, options.aspect))
-        return refused("Die Kanten ergeben kein Viereck \u2013 Ecken pr\u00fcfen oder Linien von Hand markieren (D)");
+        return refused(CoreText::str(CoreText::tr("Die Kanten ergeben kein Viereck – Ecken prüfen oder Linien von Hand markieren (D)")));
 
     // 6. The shape and its uncertainty from the edges.
     AspectOptions aspect = options.aspect;
@@ -301,19 +302,20 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     result.edges_horizontal = static_cast<int>(vanishing[0]->inliers.size());
     result.edges_vertical = static_cast<int>(vanishing[1]->inliers.size());
 
-    std::string lens_text = "keine Objektivkorrektur";
+    std::string lens_text = CoreText::str(CoreText::tr("keine Objektivkorrektur"));
     if (lens && lens->model == LENS_MODEL_DIVISION)
         lens_text = "k1 = " + minus_sign(fixed(lens->k1, 2));
     else if (lens)
-        lens_text = "Objektivprofil";
+        lens_text = CoreText::str(CoreText::tr("Objektivprofil"));
     // Three decimals, more while the ± would show as zero.
     int decimals = 3;
     while (estimate.sigma && decimals < 6 && *estimate.sigma < 0.5 * std::pow(10.0, -decimals))
         ++decimals;
-    std::string shape = "Seitenverh\u00e4ltnis " + fixed(estimate.ratio, decimals);
+    std::string ratio = fixed(estimate.ratio, decimals);
     if (estimate.sigma)
-        shape += " \u00b1 " + fixed(*estimate.sigma, decimals);
-    result.message = "Verfeinert: " + std::to_string(result.edges_used) + " Kanten, " + lens_text + ", " + shape;
+        ratio += " \u00b1 " + fixed(*estimate.sigma, decimals);
+    result.message = CoreText::str(CoreText::tr("Verfeinert: %1 Kanten, %2, Seitenverhältnis %3")
+                                       .arg(QString::number(result.edges_used), CoreText::q(lens_text), CoreText::q(ratio)));
 
     // Corners that no edge holds move only with the vanishing points: a
     // large move there means the clicked corners may not outline a rectangle
@@ -326,13 +328,15 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
             unheld = std::max(unheld, cv::norm(quad.corners[r] - clicked[r]));
     }
     if (unheld > 0.5 * tolerance)
-        result.warning = "Ecken ohne Kante verschoben (bis zu " + fixed(unheld, 1) +
-                         " px) – prüfen, ob die Ecken ein Rechteck mit den Kanten des Bildes umschließen";
+        result.warning = CoreText::str(CoreText::tr("Ecken ohne Kante verschoben (bis zu %1 px) – prüfen, ob die Ecken "
+                                                    "ein Rechteck mit den Kanten des Bildes umschließen")
+                                           .arg(CoreText::q(fixed(unheld, 1))));
     const double spread = std::hypot(estimate.sigma.value_or(0.0), result.clicks_aspect.sigma.value_or(0.0));
     if (std::abs(estimate.ratio - result.clicks_aspect.ratio) > 3.0 * spread)
-        result.warning = "Die Kanten widersprechen den Klicks: Seitenverh\u00e4ltnis " + fixed(estimate.ratio, 3) +
-                         " aus den Kanten, " + fixed(result.clicks_aspect.ratio, 3) +
-                         " aus den Klicks \u2013 Ecken pr\u00fcfen";
+        result.warning = CoreText::str(
+            CoreText::tr("Die Kanten widersprechen den Klicks: Seitenverhältnis %1 aus den Kanten, %2 aus den Klicks – "
+                         "Ecken prüfen")
+                .arg(CoreText::q(fixed(estimate.ratio, 3)), CoreText::q(fixed(result.clicks_aspect.ratio, 3))));
     return result;
 }
 
@@ -344,9 +348,9 @@ AutoRefineResult auto_refine(const cv::Mat& photo, const PointList& corners, con
     try {
         return refine(photo, corners, manual_lines, current, options);
     } catch (const cv::Exception&) {
-        return refused("Die Kanten des Bildes lassen sich nicht auswerten.");
+        return refused(CoreText::str(CoreText::tr("Die Kanten des Bildes lassen sich nicht auswerten.")));
     } catch (const std::bad_alloc&) {
-        return refused("Zu wenig Speicher f\u00fcr die Verfeinerung.");
+        return refused(CoreText::str(CoreText::tr("Zu wenig Speicher für die Verfeinerung.")));
     }
 }
 

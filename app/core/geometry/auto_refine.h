@@ -18,6 +18,7 @@
 // Everything here works on plain values and may run on any thread; the
 // progress callback may cancel.
 
+#include <QCoreApplication>
 #include <functional>
 #include <optional>
 #include <string>
@@ -99,7 +100,8 @@ struct AutoRefineResult {
 };
 
 // The text a refusal gives when the photograph has too few straight edges.
-inline constexpr const char* kTooFewEdgesMessage = "Zu wenige gerade Kanten gefunden \u2013 Linien von Hand markieren (D)";
+inline constexpr const char* kTooFewEdgesMessage =
+    QT_TRANSLATE_NOOP("CoreText", "Zu wenige gerade Kanten gefunden – Linien von Hand markieren (D)");
 
 // Refines four corners (click order, pixels of the working frame of
 // `current`, or of the photograph when absent) from the photograph's edges.

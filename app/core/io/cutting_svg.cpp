@@ -17,6 +17,7 @@
 #include "core/io/paths.h"
 #include "core/io/svg_export.h"
 #include "core/geometry/template_geometry.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -197,10 +198,10 @@ std::string cutting_svg_path(const std::string& image_path)
 std::string cutting_svg_document(const Project& project)
 {
     if (!project.has_active_image() || !project.is_calibrated())
-        throw WriteError("Die Schneidevorlage braucht ein kalibriertes, entzerrtes Bild");
+        throw WriteError(CoreText::str(CoreText::tr("Die Schneidevorlage braucht ein kalibriertes, entzerrtes Bild")));
     const std::optional<TemplateSize> size = template_size(project);
     if (!size)
-        throw WriteError("Die Größe der Schneidevorlage ist keine endliche Zahl");
+        throw WriteError(CoreText::str(CoreText::tr("Die Größe der Schneidevorlage ist keine endliche Zahl")));
 
     const std::string w = fixed(size->width_mm, DECIMALS);
     const std::string h = fixed(size->height_mm, DECIMALS);

@@ -1,4 +1,5 @@
 #include "core/io/file_writer.h"
+#include "core/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ std::string hidden_beside(const std::string& path, const char* suffix)
 
 std::string failure(const std::string& what, const std::string& path, int error_number)
 {
-    return what + ": " + shown(path) + " (" + describe_system_error(error_number) + ")";
+    return CoreText::str(CoreText::tr("%1: %2 (%3)").arg(CoreText::q(what), CoreText::q(shown(path)), CoreText::q(describe_system_error(error_number))));
 }
 
 // Keeps the current content of `path` under `backup` while `path` stays in
@@ -85,39 +86,39 @@ std::string describe_system_error(int error_number)
 {
     switch (error_number) {
     case ENOSPC:
-        return "Kein Speicherplatz mehr";
+        return CoreText::str(CoreText::tr("Kein Speicherplatz mehr"));
 #ifdef EDQUOT
     case EDQUOT:
-        return "Speicherkontingent erschöpft";
+        return CoreText::str(CoreText::tr("Speicherkontingent erschöpft"));
 #endif
     case EACCES:
     case EPERM:
-        return "Keine Berechtigung";
+        return CoreText::str(CoreText::tr("Keine Berechtigung"));
     case EROFS:
-        return "Das Dateisystem ist schreibgeschützt";
+        return CoreText::str(CoreText::tr("Das Dateisystem ist schreibgeschützt"));
     case ENOENT:
-        return "Der Ordner existiert nicht";
+        return CoreText::str(CoreText::tr("Der Ordner existiert nicht"));
     case ENOTDIR:
-        return "Ein Teil des Pfades ist kein Ordner";
+        return CoreText::str(CoreText::tr("Ein Teil des Pfades ist kein Ordner"));
     case EISDIR:
-        return "Das Ziel ist ein Ordner";
+        return CoreText::str(CoreText::tr("Das Ziel ist ein Ordner"));
     case ENAMETOOLONG:
-        return "Der Dateiname ist zu lang";
+        return CoreText::str(CoreText::tr("Der Dateiname ist zu lang"));
     case EFBIG:
-        return "Die Datei ist zu groß für das Dateisystem";
+        return CoreText::str(CoreText::tr("Die Datei ist zu groß für das Dateisystem"));
     case EIO:
-        return "Ein-/Ausgabefehler des Datenträgers";
+        return CoreText::str(CoreText::tr("Ein-/Ausgabefehler des Datenträgers"));
     case EBUSY:
-        return "Die Datei ist in Benutzung";
+        return CoreText::str(CoreText::tr("Die Datei ist in Benutzung"));
     case EXDEV:
-        return "Das Ziel liegt auf einem anderen Dateisystem";
+        return CoreText::str(CoreText::tr("Das Ziel liegt auf einem anderen Dateisystem"));
     case EMFILE:
     case ENFILE:
-        return "Zu viele offene Dateien";
+        return CoreText::str(CoreText::tr("Zu viele offene Dateien"));
     case EEXIST:
-        return "Die Datei existiert bereits";
+        return CoreText::str(CoreText::tr("Die Datei existiert bereits"));
     case 0:
-        return "Unbekannte Ursache";
+        return CoreText::str(CoreText::tr("Unbekannte Ursache"));
     default:
         return "Systemfehler " + std::to_string(error_number);
     }
@@ -163,10 +164,10 @@ void StagedFiles::discard()
 std::string StagedFiles::write_staged(const std::string& path, std::string_view bytes, std::unique_ptr<Entry>& staged)
 {
     if (path.empty())
-        return "Kein Dateiname angegeben";
+        return CoreText::str(CoreText::tr("Kein Dateiname angegeben"));
     const QFileInfo target(QString::fromStdString(path));
     if (target.exists() && !target.isFile())
-        return "Das Ziel ist keine gewöhnliche Datei: " + shown(path);
+        return CoreText::str(CoreText::tr("Das Ziel ist keine gewöhnliche Datei: %1").arg(CoreText::q(shown(path))));
 
     auto entry = std::make_unique<Entry>();
     entry->target = path;
@@ -178,7 +179,7 @@ std::string StagedFiles::write_staged(const std::string& path, std::string_view 
     QFile file(QString::fromStdString(entry->staged));
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return failure("Datei konnte nicht angelegt werden", path, errno);
+        return failure(CoreText::str(CoreText::tr("Datei konnte nicht angelegt werden")), path, errno);
     const qint64 size = static_cast<qint64>(bytes.size());
     errno = 0;
     bool written = file.write(bytes.data(), size) == size && file.flush();
@@ -190,7 +191,7 @@ std::string StagedFiles::write_staged(const std::string& path, std::string_view 
     file.close();
     if (!written) {
         remove_quietly(entry->staged);
-        return failure("Datei konnte nicht geschrieben werden", path, error_number);
+        return failure(CoreText::str(CoreText::tr("Datei konnte nicht geschrieben werden")), path, error_number);
     }
     staged = std::move(entry);
     return {};
@@ -246,7 +247,7 @@ std::string StagedFiles::commit()
                 if (!kept->backup.empty())
                     remove_quietly(kept->backup);
             discard();
-            return failure("Die bisherige Datei konnte nicht gesichert werden", entry->target, error_number);
+            return failure(CoreText::str(CoreText::tr("Die bisherige Datei konnte nicht gesichert werden")), entry->target, error_number);
         }
         entry->backup = backup;
     }
@@ -258,13 +259,13 @@ std::string StagedFiles::commit()
         if (entry.removal) {
             std::error_code removed;
             if (!entry.backup.empty() && !fs::remove(fs_path(entry.target), removed) && removed) {
-                error = failure("Datei konnte nicht entfernt werden", entry.target, removed.value());
+                error = failure(CoreText::str(CoreText::tr("Datei konnte nicht entfernt werden")), entry.target, removed.value());
                 break;
             }
             continue;
         }
         if (const int error_number = rename_function()(entry.staged, entry.target)) {
-            error = failure("Datei konnte nicht gespeichert werden", entry.target, error_number);
+            error = failure(CoreText::str(CoreText::tr("Datei konnte nicht gespeichert werden")), entry.target, error_number);
             break;
         }
     }
@@ -280,7 +281,8 @@ std::string StagedFiles::commit()
             } else if (system_rename(entry.backup, entry.target) == 0) {
                 entry.backup.clear();
             } else {
-                error += "; die bisherige Fassung liegt noch in " + shown(entry.backup);
+                error = CoreText::str(CoreText::tr("%1; die bisherige Fassung liegt noch in %2")
+                                          .arg(CoreText::q(error), CoreText::q(shown(entry.backup))));
                 entry.backup.clear();  // kept: it is the only copy now
             }
         }

@@ -17,6 +17,7 @@
 #endif
 
 #include "core/io/image_codecs.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -274,8 +275,11 @@ namespace {
 
 std::string too_large_text(std::int64_t width, std::int64_t height, std::int64_t pixel_limit)
 {
-    return "Das Bild ist zu groß: " + std::to_string(width) + " × " + std::to_string(height) + " Pixel, höchstens " +
-           std::to_string(pixel_limit / 1000000) + " Millionen Pixel sind möglich.";
+    return CoreText::str(
+        CoreText::tr("Das Bild ist zu groß: %1 × %2 Pixel, höchstens %3 Millionen Pixel sind möglich.")
+            .arg(width)
+            .arg(height)
+            .arg(pixel_limit / 1000000));
 }
 
 }  // namespace
@@ -284,9 +288,9 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
 {
     const QFileInfo info(QString::fromStdString(path));
     if (!info.exists())
-        return {{}, "Die Datei existiert nicht."};
+        return {{}, CoreText::str(CoreText::tr("Die Datei existiert nicht."))};
     if (!info.isFile())
-        return {{}, "Das ist keine gewöhnliche Datei."};
+        return {{}, CoreText::str(CoreText::tr("Das ist keine gewöhnliche Datei."))};
     if (pixel_limit <= 0)
         pixel_limit = decoded_pixel_limit();
     if (const auto header = read_image_header(path)) {
@@ -312,9 +316,9 @@ ImageRead read_image_file(const std::string& path, std::int64_t pixel_limit)
         return {std::move(image), {}};
     } catch (const cv::Exception&) {
         // The decoder refuses sizes beyond its own limit and broken data by throwing.
-        return {{}, "Das Bild ist beschädigt oder zu groß."};
+        return {{}, CoreText::str(CoreText::tr("Das Bild ist beschädigt oder zu groß."))};
     } catch (const std::bad_alloc&) {
-        return {{}, "Nicht genug Arbeitsspeicher für das Bild."};
+        return {{}, CoreText::str(CoreText::tr("Nicht genug Arbeitsspeicher für das Bild."))};
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/io/json_reader.h"
+#include "core/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,21 +44,26 @@ std::optional<std::string> read_regular_file(const std::string& path, std::int64
     const std::string shown = QDir::toNativeSeparators(name).toStdString();
     const QFileInfo info(name);
     if (!info.exists())
-        return fail("Die Datei kann nicht gelesen werden: " + shown + " (Die Datei existiert nicht)");
+        return fail(CoreText::str(CoreText::tr("Die Datei kann nicht gelesen werden: %1 (Die Datei existiert nicht)")
+                                        .arg(CoreText::q(shown))));
     if (!info.isFile())
-        return fail("Das ist keine gewöhnliche Datei: " + shown);
+        return fail(CoreText::str(CoreText::tr("Das ist keine gewöhnliche Datei: %1").arg(CoreText::q(shown))));
     if (info.size() > max_bytes)
-        return fail("Die Datei ist zu groß (" + std::to_string(info.size() >> 20) + " MB, höchstens " +
-                    std::to_string(max_bytes >> 20) + " MB): " + shown);
+        return fail(CoreText::str(CoreText::tr("Die Datei ist zu groß (%1 MB, höchstens %2 MB): %3")
+                                      .arg(info.size() >> 20)
+                                      .arg(max_bytes >> 20)
+                                      .arg(CoreText::q(shown))));
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        return fail("Die Datei kann nicht gelesen werden: " + shown + " (" + file.errorString().toStdString() + ")");
+        return fail(CoreText::str(
+            CoreText::tr("Die Datei kann nicht gelesen werden: %1 (%2)").arg(CoreText::q(shown), file.errorString())));
     // One byte more than the size found: the file may have grown meanwhile.
     const QByteArray bytes = file.read(std::min<qint64>(info.size(), max_bytes) + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail("Die Datei kann nicht gelesen werden: " + shown + " (" + file.errorString().toStdString() + ")");
+        return fail(CoreText::str(
+            CoreText::tr("Die Datei kann nicht gelesen werden: %1 (%2)").arg(CoreText::q(shown), file.errorString())));
     if (bytes.size() > max_bytes)
-        return fail("Die Datei ist zu groß: " + shown);
+        return fail(CoreText::str(CoreText::tr("Die Datei ist zu groß: %1").arg(CoreText::q(shown))));
     return bytes.toStdString();
 }
 

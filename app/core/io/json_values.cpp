@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -35,19 +36,19 @@ std::string json_kind_name(const Json& value)
     case Json::value_t::null:
         return "null";
     case Json::value_t::object:
-        return "Objekt";
+        return CoreText::str(CoreText::tr("Objekt"));
     case Json::value_t::array:
-        return "Liste";
+        return CoreText::str(CoreText::tr("Liste"));
     case Json::value_t::string:
-        return "Text";
+        return CoreText::str(CoreText::tr("Text"));
     case Json::value_t::boolean:
-        return "Wahrheitswert";
+        return CoreText::str(CoreText::tr("Wahrheitswert"));
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float:
-        return "Zahl";
+        return CoreText::str(CoreText::tr("Zahl"));
     default:
-        return "unbekannter Wert";
+        return CoreText::str(CoreText::tr("unbekannter Wert"));
     }
 }
 
@@ -55,7 +56,8 @@ namespace {
 
 [[noreturn]] void wrong_kind(const Json& value, const std::string& what, const char* expected)
 {
-    throw FormatError(what + ": " + expected + " erwartet, " + json_kind_name(value) + " gefunden");
+    throw FormatError(CoreText::str(CoreText::tr("%1: %2 erwartet, %3 gefunden")
+                                      .arg(CoreText::q(what), CoreText::tr(expected), CoreText::q(json_kind_name(value)))));
 }
 
 }  // namespace
@@ -71,8 +73,9 @@ Num whole_number(bool negative, std::uint64_t magnitude, const std::string& what
     // 2^64 (a rounded-up magnitude) does not convert back.
     const bool exact = d < 18446744073709551616.0 && static_cast<std::uint64_t>(d) == magnitude;
     if (!exact)
-        throw FormatError(what + ": die ganze Zahl " + (negative ? "-" : "") + std::to_string(magnitude) +
-                          " ist zu groß, um genau erhalten zu werden");
+        throw FormatError(CoreText::str(CoreText::tr("%1: die ganze Zahl %2 ist zu groß, um genau erhalten zu werden")
+                                            .arg(CoreText::q(what), CoreText::q((negative ? "-" : "") +
+                                                                                std::to_string(magnitude)))));
     const double signed_value = negative ? -d : d;
     return Num::exact_whole(signed_value) ? Num::whole_if_integral(signed_value) : Num(signed_value);
 }
@@ -92,7 +95,7 @@ Num num_from_json(const Json& value, const std::string& what)
     case Json::value_t::number_float:
         return Num(value.get<double>());
     default:
-        wrong_kind(value, what, "Zahl");
+        wrong_kind(value, what, QT_TRANSLATE_NOOP("CoreText", "Zahl"));
     }
 }
 
@@ -100,8 +103,9 @@ Num coordinate_from_json(const Json& value, const std::string& what)
 {
     const Num n = num_from_json(value, what);
     if (std::fabs(n.value()) > MAX_COORDINATE)
-        throw FormatError(what + ": Koordinate " + shortest(n.value()) + " liegt außerhalb von ±" +
-                          shortest(MAX_COORDINATE) + " Pixeln");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Koordinate %2 liegt außerhalb von ±%3 Pixeln")
+                                            .arg(CoreText::q(what), CoreText::q(shortest(n.value())),
+                                                 CoreText::q(shortest(MAX_COORDINATE)))));
     return n;
 }
 
@@ -109,25 +113,26 @@ Num angle_from_json(const Json& value, const std::string& what)
 {
     const Num n = num_from_json(value, what);
     if (!(std::fabs(n.value()) <= MAX_ANGLE_DEGREES))
-        throw FormatError(what + ": Winkel " + shortest(n.value()) + " liegt außerhalb von ±" +
-                          shortest(MAX_ANGLE_DEGREES) + " Grad");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Winkel %2 liegt außerhalb von ±%3 Grad")
+                                            .arg(CoreText::q(what), CoreText::q(shortest(n.value())),
+                                                 CoreText::q(shortest(MAX_ANGLE_DEGREES)))));
     return n;
 }
 
 Point point_from_json(const Json& value, const std::string& what)
 {
     if (!value.is_array())
-        wrong_kind(value, what, "Punkt [x, y]");
+        wrong_kind(value, what, QT_TRANSLATE_NOOP("CoreText", "Punkt [x, y]"));
     if (value.size() < 2)
-        throw FormatError(what + ": Punkt [x, y] mit zwei Zahlen erwartet, " + std::to_string(value.size()) +
-                          " Werte gefunden");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Punkt [x, y] mit zwei Zahlen erwartet, %2 Werte gefunden")
+                                            .arg(CoreText::q(what), QString::number(value.size()))));
     return Point{coordinate_from_json(value[0], what), coordinate_from_json(value[1], what)};
 }
 
 PointList points_from_json(const Json& value, const std::string& what)
 {
     if (!value.is_array())
-        wrong_kind(value, what, "Liste von Punkten");
+        wrong_kind(value, what, QT_TRANSLATE_NOOP("CoreText", "Liste von Punkten"));
     PointList points;
     points.reserve(value.size());
     for (const Json& p : value)
@@ -138,14 +143,14 @@ PointList points_from_json(const Json& value, const std::string& what)
 std::string string_from_json(const Json& value, const std::string& what)
 {
     if (!value.is_string())
-        wrong_kind(value, what, "Text");
+        wrong_kind(value, what, QT_TRANSLATE_NOOP("CoreText", "Text"));
     return value.get<std::string>();
 }
 
 bool bool_from_json(const Json& value, const std::string& what)
 {
     if (!value.is_boolean())
-        wrong_kind(value, what, "Wahrheitswert");
+        wrong_kind(value, what, QT_TRANSLATE_NOOP("CoreText", "Wahrheitswert"));
     return value.get<bool>();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/format.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -47,7 +48,7 @@ std::size_t utf8_sequence_length(const std::string& text, std::size_t i)
 // How error texts name a value: "measurements"[0]."dist_px", or "Wert" for the top level.
 std::string named(const std::string& where)
 {
-    return where.empty() ? std::string("Wert") : where;
+    return where.empty() ? CoreText::str(CoreText::tr("Wert")) : where;
 }
 
 class Writer {
@@ -81,13 +82,15 @@ public:
         case Json::value_t::number_float: {
             const double d = v.get<double>();
             if (!std::isfinite(d))
-                throw WriteError(named(where) + " ist keine endliche Zahl (" + shortest(d) +
-                                 ") und kann nicht gespeichert werden");
+                throw WriteError(
+                    CoreText::str(CoreText::tr("%1 ist keine endliche Zahl (%2) und kann nicht gespeichert werden")
+                                      .arg(CoreText::q(named(where)), CoreText::q(shortest(d)))));
             out += shortest(d);
             break;
         }
         default:
-            throw WriteError(named(where) + " hat eine Art, die in JSON nicht geschrieben werden kann");
+            throw WriteError(CoreText::str(CoreText::tr("%1 hat eine Art, die in JSON nicht geschrieben werden kann")
+                                               .arg(CoreText::q(named(where)))));
         }
     }
 
@@ -155,7 +158,8 @@ private:
             if (c >= 0x80) {
                 const std::size_t length = utf8_sequence_length(text, i);
                 if (length == 0)
-                    throw WriteError(named(where) + " enthält Text, der kein gültiges UTF-8 ist");
+                    throw WriteError(CoreText::str(CoreText::tr("%1 enthält Text, der kein gültiges UTF-8 ist")
+                                                       .arg(CoreText::q(named(where)))));
                 out.append(text, i, length);
                 i += length;
                 continue;

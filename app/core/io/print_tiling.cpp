@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/format.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -49,17 +50,19 @@ std::string tiling_problem(double template_width_mm, double template_height_mm, 
 {
     if (!std::isfinite(template_width_mm) || !std::isfinite(template_height_mm) || template_width_mm <= 0 ||
         template_height_mm <= 0)
-        return "Die Vorlage hat keine druckbare Größe.";
+        return CoreText::str(CoreText::tr("Die Vorlage hat keine druckbare Größe."));
     const auto [page_w, page_h] = paper_size_mm(layout.paper, layout.orientation);
     const RectMm content = content_area(page_w, page_h);
     if (!std::isfinite(layout.overlap_mm) || layout.overlap_mm < 0 ||
         layout.overlap_mm >= std::min(content.width, content.height))
-        return "Die Überlappung muss kleiner als der bedruckbare Bereich einer Seite sein.";
+        return CoreText::str(CoreText::tr("Die Überlappung muss kleiner als der bedruckbare Bereich einer Seite sein."));
     const double columns = pages_along(template_width_mm, content.width, content.width - layout.overlap_mm);
     const double rows = pages_along(template_height_mm, content.height, content.height - layout.overlap_mm);
     if (columns * rows > MAX_PRINT_PAGES)
-        return "Die Vorlage bräuchte " + fixed(columns * rows, 0) + " Seiten (höchstens " +
-               std::to_string(MAX_PRINT_PAGES) + "). Bitte einen kleineren Maßstab oder größeres Papier wählen.";
+        return CoreText::str(CoreText::tr("Die Vorlage bräuchte %1 Seiten (höchstens %2). Bitte einen kleineren "
+                                          "Maßstab oder größeres Papier wählen.")
+                                 .arg(CoreText::q(fixed(columns * rows, 0)))
+                                 .arg(MAX_PRINT_PAGES));
     return {};
 }
 

@@ -15,6 +15,7 @@
 #include "core/io/json_writer.h"
 #include "core/project/project.h"
 #include "core/io/svg_export.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -113,7 +114,7 @@ std::string Project::_svg_document(const std::vector<uchar>* png, const std::str
 {
     const cv::Mat& image = active_image();
     if (image.empty() || pixels_per_meter <= 0)
-        throw WriteError("Die SVG-Vorlage braucht ein kalibriertes, entzerrtes Bild");
+        throw WriteError(CoreText::str(CoreText::tr("Die SVG-Vorlage braucht ein kalibriertes, entzerrtes Bild")));
 
     const double width_m = image.cols / pixels_per_meter;
     const double height_m = image.rows / ppm_v();
@@ -121,7 +122,7 @@ std::string Project::_svg_document(const std::vector<uchar>* png, const std::str
     const double svg_w = model ? width_m * 1000 / model_scale : width_m * 1000;
     const double svg_h = model ? height_m * 1000 / model_scale : height_m * 1000;
     if (!std::isfinite(svg_w) || !std::isfinite(svg_h))
-        throw WriteError("Die Größe der SVG-Vorlage ist keine endliche Zahl");
+        throw WriteError(CoreText::str(CoreText::tr("Die Größe der SVG-Vorlage ist keine endliche Zahl")));
     const std::string unit_label = model ? "mm Modellmass" : "mm Realmass";
     const double hw = svg_w / 2;
     const double hh = svg_h / 2;
@@ -136,7 +137,7 @@ std::string Project::_svg_document(const std::vector<uchar>* png, const std::str
             encoded = false;
         }
         if (!encoded)
-            throw WriteError("Das Bild konnte für die SVG-Vorlage nicht als PNG kodiert werden");
+            throw WriteError(CoreText::str(CoreText::tr("Das Bild konnte für die SVG-Vorlage nicht als PNG kodiert werden")));
         png = &own_png;
     }
     static constexpr std::string_view data_prefix = "data:image/png;base64,";

@@ -6,6 +6,7 @@
 
 #include "core/format.h"
 #include "core/lens/lens_model.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -426,19 +427,22 @@ std::string lens_fit_reason(const StraightnessFit& fit)
 {
     switch (fit.verdict) {
     case LensFitVerdict::Accepted:
-        return "Objektiv korrigiert: k1 = " + minus_sign(fixed(fit.k1, 3)) + " \u00b1 " + fixed(fit.k1_sigma, 3) +
-               ", Restabweichung " + fixed(fit.rms_after, 2) + " px (vorher " + fixed(fit.rms_before, 2) + " px)";
+        return CoreText::str(CoreText::tr("Objektiv korrigiert: k1 = %1 ± %2, Restabweichung %3 px (vorher %4 px)")
+                                 .arg(CoreText::q(minus_sign(fixed(fit.k1, 3))), CoreText::q(fixed(fit.k1_sigma, 3)),
+                                      CoreText::q(fixed(fit.rms_after, 2)), CoreText::q(fixed(fit.rms_before, 2))));
     case LensFitVerdict::TooFewLines:
-        return "Zu wenige Punkte für eine Objektivkorrektur: mindestens 2 Linien mit je 3 Punkten, "
-               "und mehr Punkte als Linien brauchen.";
+        return CoreText::str(CoreText::tr("Zu wenige Punkte für eine Objektivkorrektur: mindestens 2 Linien mit je 3 Punkten, "
+               "und mehr Punkte als Linien brauchen."));
     case LensFitVerdict::NotSignificant:
-        return "Die markierten Linien sind gerade genug: ihre Abweichung (" + fixed(fit.rms_before, 2) +
-               " px) liegt im Rauschen der Punkte. Keine Korrektur angewendet.";
+        return CoreText::str(CoreText::tr("Die markierten Linien sind gerade genug: ihre Abweichung (%1 px) liegt im "
+                                          "Rauschen der Punkte. Keine Korrektur angewendet.")
+                                 .arg(CoreText::q(fixed(fit.rms_before, 2))));
     case LensFitVerdict::NoImprovement:
-        return "Die Linien werden durch keine Objektivkorrektur deutlich gerader (Abweichung " +
-               fixed(fit.rms_before, 2) + " px). Keine Korrektur angewendet.";
+        return CoreText::str(CoreText::tr("Die Linien werden durch keine Objektivkorrektur deutlich gerader "
+                                          "(Abweichung %1 px). Keine Korrektur angewendet.")
+                                 .arg(CoreText::q(fixed(fit.rms_before, 2))));
     case LensFitVerdict::Folds:
-        return "Die gefundene Korrektur würde das Bild falten. Keine Korrektur angewendet.";
+        return CoreText::str(CoreText::tr("Die gefundene Korrektur würde das Bild falten. Keine Korrektur angewendet."));
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "core/lens/lens_model.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,15 +231,18 @@ Json LensCorrection::to_dict() const
 LensCorrection LensCorrection::from_dict(const Json& d)
 {
     if (!d.is_object())
-        throw FormatError("\"lens_correction\": Objekt erwartet, " + json_kind_name(d) + " gefunden");
+        throw FormatError(CoreText::str(
+            CoreText::tr("\"lens_correction\": Objekt erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(d)))));
     LensCorrection c;
     c.model = string_member(d, "model", LENS_MODEL_DIVISION);
     if (c.model != LENS_MODEL_DIVISION && c.model != LENS_MODEL_PROFILE)
-        throw FormatError("\"lens_correction\": unbekanntes Modell \"" + c.model + "\"");
+        throw FormatError(
+            CoreText::str(CoreText::tr("\"lens_correction\": unbekanntes Modell \"%1\"").arg(CoreText::q(c.model))));
     c.k1 = num_member(d, "k1", Num(0.0));
     if (const auto it = d.find("coefficients"); it != d.end()) {
         if (!it->is_array() || it->size() != c.coefficients.size())
-            throw FormatError("\"lens_correction\": \"coefficients\" muss eine Liste von fünf Zahlen sein");
+            throw FormatError(
+                CoreText::str(CoreText::tr("\"lens_correction\": \"coefficients\" muss eine Liste von fünf Zahlen sein")));
         for (std::size_t i = 0; i < c.coefficients.size(); ++i)
             c.coefficients[i] = num_from_json((*it)[i], "\"coefficients\"");
     }
@@ -253,7 +257,7 @@ LensCorrection LensCorrection::from_dict(const Json& d)
     }
     if (const auto it = d.find("lines"); it != d.end()) {
         if (!it->is_array())
-            throw FormatError("\"lens_correction\": \"lines\" muss eine Liste sein");
+            throw FormatError(CoreText::str(CoreText::tr("\"lens_correction\": \"lines\" muss eine Liste sein")));
         for (const Json& line : *it)
             c.lines.push_back(points_from_json(line, "\"lens_correction\" \"lines\""));
     }

@@ -10,6 +10,7 @@
 
 #include "core/lens/lens_correction.h"
 #include "core/mosaic/layer_sampling.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -295,15 +296,19 @@ std::optional<MosaicLayout> checked_layout(const MosaicBase& base, const std::ve
     if (layout && options.max_pixels > 0 &&
         static_cast<std::int64_t>(layout->canvas.width) * layout->canvas.height > options.max_pixels) {
         if (refusal)
-            *refusal = "Das Mosaik wäre zu groß für den Arbeitsspeicher: " + std::to_string(layout->canvas.width) +
-                       " × " + std::to_string(layout->canvas.height) + " Pixel, höchstens " +
-                       std::to_string(options.max_pixels / 1000000) + " Millionen Pixel sind möglich.";
+            *refusal = CoreText::str(
+                CoreText::tr("Das Mosaik wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, höchstens %3 Millionen "
+                             "Pixel sind möglich.")
+                    .arg(layout->canvas.width)
+                    .arg(layout->canvas.height)
+                    .arg(options.max_pixels / 1000000));
         return std::nullopt;
     }
     return layout;
 }
 
-const char* const kComputeFailure = "Das Mosaik konnte nicht berechnet werden: zu wenig Arbeitsspeicher.";
+const char* const kComputeFailure =
+    QT_TRANSLATE_NOOP("CoreText", "Das Mosaik konnte nicht berechnet werden: zu wenig Arbeitsspeicher.");
 
 }  // namespace
 
@@ -312,7 +317,7 @@ std::optional<MosaicImage> build_mosaic(const MosaicBase& base, const std::vecto
 {
     if (base.image.empty()) {
         if (refusal)
-            *refusal = "Das erste Foto fehlt.";
+            *refusal = CoreText::str(CoreText::tr("Das erste Foto fehlt."));
         return std::nullopt;
     }
     if (!photos_present(photos, refusal))
@@ -332,7 +337,7 @@ std::optional<MosaicImage> build_mosaic(const MosaicBase& base, const std::vecto
     } catch (const std::bad_alloc&) {
     }
     if (refusal)
-        *refusal = kComputeFailure;
+        *refusal = CoreText::str(CoreText::tr(kComputeFailure));
     return std::nullopt;
 }
 
@@ -344,7 +349,7 @@ std::optional<MosaicImage> extend_mosaic(const MosaicImage& current, const Mosai
         return build_mosaic(base, photos, options, refusal);
     if (base.image.empty()) {
         if (refusal)
-            *refusal = "Das erste Foto fehlt.";
+            *refusal = CoreText::str(CoreText::tr("Das erste Foto fehlt."));
         return std::nullopt;
     }
     if (!photos_present(photos, refusal))
@@ -356,7 +361,7 @@ std::optional<MosaicImage> extend_mosaic(const MosaicImage& current, const Mosai
     const cv::Rect placed(layout->offset - current.offset, current.image.size());
     if (current.image.empty() || (placed & cv::Rect(cv::Point(0, 0), layout->canvas)) != placed) {
         if (refusal)
-            *refusal = "Das bisherige Mosaik passt nicht zu seinen Fotos.";
+            *refusal = CoreText::str(CoreText::tr("Das bisherige Mosaik passt nicht zu seinen Fotos."));
         return std::nullopt;
     }
     try {
@@ -370,7 +375,7 @@ std::optional<MosaicImage> extend_mosaic(const MosaicImage& current, const Mosai
     } catch (const std::bad_alloc&) {
     }
     if (refusal)
-        *refusal = kComputeFailure;
+        *refusal = CoreText::str(CoreText::tr(kComputeFailure));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/lens/lens_correction.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -97,7 +98,7 @@ std::optional<MosaicLayout> mosaic_layout(cv::Size first_canvas, const std::vect
     MosaicLayout layout;
     if (first_canvas.width <= 0 || first_canvas.height <= 0) {
         if (refusal)
-            *refusal = "Das erste Foto ist nicht entzerrt.";
+            *refusal = CoreText::str(CoreText::tr("Das erste Foto ist nicht entzerrt."));
         return std::nullopt;
     }
     layout.parts.push_back(cv::Rect(cv::Point(0, 0), first_canvas));
@@ -107,7 +108,7 @@ std::optional<MosaicLayout> mosaic_layout(cv::Size first_canvas, const std::vect
         const auto part = photo_part(photos[i].size, photos[i].lens_correction, photos[i].homography);
         if (!part) {
             if (refusal)
-                *refusal = "Foto " + std::to_string(i + 2) + " lässt sich nicht in die Ebene abbilden.";
+                *refusal = CoreText::str(CoreText::tr("Foto %1 lässt sich nicht in die Ebene abbilden.").arg(i + 2));
             return std::nullopt;
         }
         layout.parts.push_back(*part);
@@ -117,9 +118,11 @@ std::optional<MosaicLayout> mosaic_layout(cv::Size first_canvas, const std::vect
     }
     if (x1 - x0 > kMaxWarpSide || y1 - y0 > kMaxWarpSide) {
         if (refusal)
-            *refusal = "Das Mosaik würde " + std::to_string(static_cast<long long>(x1 - x0)) + " × " +
-                       std::to_string(static_cast<long long>(y1 - y0)) + " Pixel groß; höchstens " +
-                       std::to_string(kMaxWarpSide) + " Pixel je Seite sind möglich.";
+            *refusal = CoreText::str(
+                CoreText::tr("Das Mosaik würde %1 × %2 Pixel groß; höchstens %3 Pixel je Seite sind möglich.")
+                    .arg(static_cast<long long>(x1 - x0))
+                    .arg(static_cast<long long>(y1 - y0))
+                    .arg(kMaxWarpSide));
         return std::nullopt;
     }
     layout.offset = cv::Point(static_cast<int>(-x0), static_cast<int>(-y0));

@@ -7,6 +7,7 @@
 #include "core/lens/lens_correction.h"
 #include "core/lens/lens_profiles.h"
 #include "core/mosaic/mosaic_layout.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -102,7 +103,7 @@ MosaicChangeResult remove_photo(const MosaicSnapshot& snapshot, std::size_t inde
 {
     MosaicChangeResult result;
     if (index >= snapshot.photos.size()) {
-        result.refusal = "Dieses Foto gibt es im Projekt nicht.";
+        result.refusal = CoreText::str(CoreText::tr("Dieses Foto gibt es im Projekt nicht."));
         return result;
     }
     std::vector<MosaicPhoto> photos = snapshot.photos;
@@ -142,7 +143,7 @@ std::optional<MosaicRectification> rectify_mosaic(const MosaicSnapshot& snapshot
     const Homography old_inverse = old.homography.inv(cv::DECOMP_LU, &invertible);
     if (!geometry || !invertible) {
         if (refusal)
-            *refusal = "Entzerrung fehlgeschlagen (Bereich zu klein).";
+            *refusal = CoreText::str(CoreText::tr("Entzerrung fehlgeschlagen (Bereich zu klein)."));
         return std::nullopt;
     }
     // Old plane -> new plane, through the first photograph.
@@ -253,16 +254,22 @@ std::optional<MosaicPhoto> read_photo_to_add(const std::string& path, bool lens_
 
 std::string added_photo_status(const MosaicPhoto& photo, std::size_t number)
 {
-    const std::string carried = photo.matches > 0
-                                    ? std::to_string(photo.matches) + " übereinstimmende Merkmale"
-                                    : std::to_string(photo.photo_points.size()) + " Passpunkte";
-    return "Foto " + std::to_string(number) + " hinzugefügt: " + carried + ", Restfehler " +
-           fixed(photo.residual_px, 2) + " px in der Ebene.";
+    const QString residual = CoreText::q(fixed(photo.residual_px, 2));
+    return CoreText::str(
+        photo.matches > 0
+            ? CoreText::tr("Foto %1 hinzugefügt: %2 übereinstimmende Merkmale, Restfehler %3 px in der Ebene.")
+                  .arg(number)
+                  .arg(photo.matches)
+                  .arg(residual)
+            : CoreText::tr("Foto %1 hinzugefügt: %2 Passpunkte, Restfehler %3 px in der Ebene.")
+                  .arg(number)
+                  .arg(photo.photo_points.size())
+                  .arg(residual));
 }
 
 std::string photo_selector_text(std::size_t number, std::size_t count)
 {
-    return "Foto " + std::to_string(number) + " von " + std::to_string(count);
+    return CoreText::str(CoreText::tr("Foto %1 von %2").arg(number).arg(count));
 }
 
 std::optional<AspectMethod> method_for_mosaic(cv::Size working_size, const PointList& corners,

@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/lens/lens_correction.h"
 #include "core/mosaic/layer_sampling.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -207,10 +208,11 @@ std::vector<std::size_t> spread(const std::vector<cv::Point2d>& points, cv::Size
 
 std::string refusal_few(int found, int needed)
 {
-    return "Das Foto passt nicht zum entzerrten Bild: nur " + std::to_string(found) +
-           " übereinstimmende Merkmale gefunden, mindestens " + std::to_string(needed) +
-           " sind nötig. Zeigt es dieselbe Fassadenebene mit genug Überdeckung? Sonst Punktpaare mit dem "
-           "Werkzeug \"Passpunkte\" setzen.";
+    return CoreText::str(CoreText::tr("Das Foto passt nicht zum entzerrten Bild: nur %1 übereinstimmende Merkmale "
+                                      "gefunden, mindestens %2 sind nötig. Zeigt es dieselbe Fassadenebene mit genug "
+                                      "Überdeckung? Sonst Punktpaare mit dem Werkzeug \"Passpunkte\" setzen.")
+                             .arg(found)
+                             .arg(needed));
 }
 
 }  // namespace
@@ -220,7 +222,7 @@ RegistrationResult register_photo(const cv::Mat& photo, const std::optional<Lens
 {
     RegistrationResult result;
     if (photo.empty() || mosaic.empty() || photo.type() != CV_8UC3 || mosaic.type() != CV_8UC3) {
-        result.refusal = "Es fehlt ein Bild zum Vergleichen.";
+        result.refusal = CoreText::str(CoreText::tr("Es fehlt ein Bild zum Vergleichen."));
         return result;
     }
     const LensCorrection* lens =
@@ -268,8 +270,8 @@ RegistrationResult register_photo(const cv::Mat& photo, const std::optional<Lens
         }
         Homography h = positive(Homography(found), working);
         if (!plausible(h, working)) {
-            result.refusal = "Das Foto zeigt offenbar eine andere Ebene: die Merkmale ergeben keine mögliche "
-                             "Ansicht der entzerrten Fassade.";
+            result.refusal = CoreText::str(CoreText::tr("Das Foto zeigt offenbar eine andere Ebene: die Merkmale ergeben keine mögliche "
+                             "Ansicht der entzerrten Fassade."));
             return result;
         }
         double residual = rms_of(from, to, h, &inliers);
@@ -314,9 +316,9 @@ RegistrationResult register_photo(const cv::Mat& photo, const std::optional<Lens
         result.registration = PhotoRegistration{h, carried, residual};
         return result;
     } catch (const cv::Exception&) {
-        result.refusal = "Die Merkmalssuche ist fehlgeschlagen.";
+        result.refusal = CoreText::str(CoreText::tr("Die Merkmalssuche ist fehlgeschlagen."));
     } catch (const std::bad_alloc&) {
-        result.refusal = "Die Merkmalssuche braucht mehr Arbeitsspeicher, als frei ist.";
+        result.refusal = CoreText::str(CoreText::tr("Die Merkmalssuche braucht mehr Arbeitsspeicher, als frei ist."));
     }
     return result;
 }
@@ -325,11 +327,12 @@ PairFitResult fit_point_pairs(const PointList& photo_points, const PointList& pl
 {
     PairFitResult result;
     if (photo_points.size() != plane_points.size()) {
-        result.refusal = "Zu jedem Punkt im Foto gehört ein Punkt im entzerrten Bild.";
+        result.refusal = CoreText::str(CoreText::tr("Zu jedem Punkt im Foto gehört ein Punkt im entzerrten Bild."));
         return result;
     }
     if (photo_points.size() < 4) {
-        result.refusal = "Mindestens 4 Punktpaare sind nötig, bisher " + std::to_string(photo_points.size()) + ".";
+        result.refusal =
+            CoreText::str(CoreText::tr("Mindestens 4 Punktpaare sind nötig, bisher %1.").arg(photo_points.size()));
         return result;
     }
     std::vector<cv::Point2d> from, to;
@@ -337,8 +340,8 @@ PairFitResult fit_point_pairs(const PointList& photo_points, const PointList& pl
         from.emplace_back(photo_points[i].x, photo_points[i].y);
         to.emplace_back(plane_points[i].x, plane_points[i].y);
     }
-    const std::string degenerate = "Die Punktpaare bestimmen keine Abbildung: Punkte liegen auf einer Linie oder "
-                                   "fallen zusammen.";
+    const std::string degenerate = CoreText::str(CoreText::tr("Die Punktpaare bestimmen keine Abbildung: Punkte liegen auf einer Linie oder "
+                                   "fallen zusammen."));
     // Points on one line (three of four, or all of more) fix no homography.
     const auto spans_plane = [](const std::vector<cv::Point2d>& pts) {
         cv::Mat data(static_cast<int>(pts.size()), 2, CV_64F);
@@ -386,7 +389,7 @@ PairFitResult fit_point_pairs(const PointList& photo_points, const PointList& pl
     for (const cv::Point2d& p : from)
         in_front = in_front && (h * cv::Vec3d(p.x, p.y, 1.0))[2] > 0.0;
     if (!in_front || !plausible(h, working_size)) {
-        result.refusal = "Die Punktpaare ergeben keine mögliche Ansicht der Fassade: sind Paare vertauscht?";
+        result.refusal = CoreText::str(CoreText::tr("Die Punktpaare ergeben keine mögliche Ansicht der Fassade: sind Paare vertauscht?"));
         return result;
     }
     PairFit fit{h, {}, 0.0};

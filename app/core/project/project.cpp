@@ -9,6 +9,7 @@
 #include "core/io/image_io.h"
 #include "core/lens/lens_profiles.h"
 #include "core/geometry/rectification.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -26,11 +27,12 @@ Json Measurement::to_dict() const
 Measurement Measurement::from_dict(const Json& d)
 {
     if (!d.is_object())
-        throw FormatError("Messung: Objekt erwartet, " + json_kind_name(d) + " gefunden");
+        throw FormatError(
+            CoreText::str(CoreText::tr("Messung: Objekt erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(d)))));
     Measurement m;
     m.label = string_member(d, "label", "");
     if (const auto it = d.find("points"); it != d.end())
-        m.points = points_from_json(*it, "Messung \"points\"");
+        m.points = points_from_json(*it, CoreText::str(CoreText::tr("Messung \"points\"")));
     m.dist_px = num_member(d, "dist_px", Num(0));
     m.dist_m = num_member(d, "dist_m", Num(0));
     m.dist_cm = num_member(d, "dist_cm", Num(0));
@@ -48,18 +50,21 @@ Json AutoRefinement::to_dict() const
 AutoRefinement AutoRefinement::from_dict(const Json& d)
 {
     if (!d.is_object())
-        throw FormatError("\"auto_refinement\": Objekt erwartet, " + json_kind_name(d) + " gefunden");
+        throw FormatError(CoreText::str(
+            CoreText::tr("\"auto_refinement\": Objekt erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(d)))));
     AutoRefinement r;
     const Json* edges = d.contains("edges") ? &d["edges"] : nullptr;
     if (edges && (!edges->is_number_integer() || edges->get<long long>() < 0 || edges->get<long long>() > 1000000000))
-        throw FormatError("\"auto_refinement\": \"edges\" muss eine ganze Zahl ab 0 sein");
+        throw FormatError(CoreText::str(CoreText::tr("\"auto_refinement\": \"edges\" muss eine ganze Zahl ab 0 sein")));
     r.edges = edges ? static_cast<int>(edges->get<long long>()) : 0;
     const Json* sigma = d.contains("corner_sigma_px") ? &d["corner_sigma_px"] : nullptr;
     if (sigma && !sigma->is_number())
-        throw FormatError("\"auto_refinement\": \"corner_sigma_px\" muss eine positive Zahl sein");
+        throw FormatError(
+            CoreText::str(CoreText::tr("\"auto_refinement\": \"corner_sigma_px\" muss eine positive Zahl sein")));
     r.corner_sigma_px = sigma ? sigma->get<double>() : 1.0;
     if (!(r.corner_sigma_px > 0.0) || !std::isfinite(r.corner_sigma_px) || r.corner_sigma_px > 1e6)
-        throw FormatError("\"auto_refinement\": \"corner_sigma_px\" muss eine positive Zahl sein");
+        throw FormatError(
+            CoreText::str(CoreText::tr("\"auto_refinement\": \"corner_sigma_px\" muss eine positive Zahl sein")));
     return r;
 }
 

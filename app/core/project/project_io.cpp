@@ -28,6 +28,7 @@
 #include "core/geometry/rectification.h"
 #include "core/io/svg_export.h"
 #include "version.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -50,10 +51,12 @@ Json ordered_corners_json(const PointList& corners)
 std::vector<uchar> encode_image(const cv::Mat& image, const std::string& path)
 {
     const std::string extension = extension_of(path);
-    const std::string reason = "Das Bild kann nicht im Format der Dateiendung \"" + extension +
-                               "\" gespeichert werden: " + path;
+    const std::string reason =
+        CoreText::str(CoreText::tr("Das Bild kann nicht im Format der Dateiendung \"%1\" gespeichert werden: %2")
+                          .arg(CoreText::q(extension), CoreText::q(path)));
     if (extension.size() < 2)
-        throw WriteError("Der Bildpfad hat keine Dateiendung, die ein Bildformat nennt: " + path);
+        throw WriteError(CoreText::str(
+            CoreText::tr("Der Bildpfad hat keine Dateiendung, die ein Bildformat nennt: %1").arg(CoreText::q(path))));
     std::vector<uchar> bytes;
     try {
         if (!encode_image_bytes(extension, image, bytes, {cv::IMWRITE_PNG_COMPRESSION, 3}))
@@ -135,7 +138,7 @@ std::string position_in(const std::string& text, std::size_t offset)
             ++column;
         }
     }
-    return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
+    return CoreText::str(CoreText::tr("Zeile %1, Spalte %2").arg(line).arg(column));
 }
 
 // The file name of a stored path, in either notation: a project saved on
@@ -170,15 +173,18 @@ Json parse_project_file(const std::string& json_path)
     const std::string& text = *bytes;
     // Bounded before parsing: deep nesting would exhaust the stack.
     if (const auto at = json_too_deep_at(text))
-        throw FormatError("Die Datei ist zu tief verschachtelt (" + position_in(text, *at) + "): " + json_path);
+        throw FormatError(CoreText::str(CoreText::tr("Die Datei ist zu tief verschachtelt (%1): %2")
+                                            .arg(CoreText::q(position_in(text, *at)), CoreText::q(json_path))));
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser counts the byte at which it stopped from 1.
         const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        throw FormatError("Die Datei enthält kein gültiges JSON (" + position_in(text, at) + "): " + json_path);
+        throw FormatError(CoreText::str(CoreText::tr("Die Datei enthält kein gültiges JSON (%1): %2")
+                                            .arg(CoreText::q(position_in(text, at)), CoreText::q(json_path))));
     } catch (const nlohmann::json::exception&) {
-        throw FormatError("Die Datei enthält kein gültiges JSON: " + json_path);
+        throw FormatError(
+            CoreText::str(CoreText::tr("Die Datei enthält kein gültiges JSON: %1").arg(CoreText::q(json_path))));
     }
 }
 
@@ -187,11 +193,13 @@ Json parse_project_file(const std::string& json_path)
 double checked_scale(double ppm, const char* key)
 {
     if (ppm < MIN_PIXELS_PER_METER)
-        throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu klein (mindestens " +
-                          shortest(MIN_PIXELS_PER_METER) + ")");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Maßstab %2 Pixel pro Meter ist zu klein (mindestens %3)")
+                                            .arg(CoreText::q(quoted(key)), CoreText::q(shortest(ppm)),
+                                                 CoreText::q(shortest(MIN_PIXELS_PER_METER)))));
     if (!(ppm <= MAX_PIXELS_PER_METER))
-        throw FormatError(quoted(key) + ": Maßstab " + shortest(ppm) + " Pixel pro Meter ist zu groß (höchstens " +
-                          shortest(MAX_PIXELS_PER_METER) + ")");
+        throw FormatError(CoreText::str(CoreText::tr("%1: Maßstab %2 Pixel pro Meter ist zu groß (höchstens %3)")
+                                            .arg(CoreText::q(quoted(key)), CoreText::q(shortest(ppm)),
+                                                 CoreText::q(shortest(MAX_PIXELS_PER_METER)))));
     return ppm;
 }
 
@@ -243,7 +251,8 @@ int model_scale_from_json(const Json& value)
     if (value.is_null() || value.is_number())
         return 0;  // a bare number has no "1:" and is not taken as a scale
     if (!value.is_string())
-        throw FormatError("\"model_scale\": Text wie \"1:160\" erwartet, " + json_kind_name(value) + " gefunden");
+        throw FormatError(CoreText::str(CoreText::tr("\"model_scale\": Text wie \"1:160\" erwartet, %1 gefunden")
+                                            .arg(CoreText::q(json_kind_name(value)))));
     const std::string& text = value.get_ref<const std::string&>();
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos)
@@ -254,8 +263,9 @@ int model_scale_from_json(const Json& value)
         return *whole;
     // A number that is no scale 1:N is refused; a text that is no number at all means none.
     if (is_number_text(number))
-        throw FormatError("\"model_scale\": Maßstab \"" + text + "\" liegt außerhalb von 1:1 bis 1:" +
-                          std::to_string(MAX_MODEL_SCALE) + " (ganze Zahlen)");
+        throw FormatError(
+            CoreText::str(CoreText::tr("\"model_scale\": Maßstab \"%1\" liegt außerhalb von 1:1 bis 1:%2 (ganze Zahlen)")
+                              .arg(CoreText::q(text), QString::number(MAX_MODEL_SCALE))));
     return 0;
 }
 
@@ -326,9 +336,9 @@ SaveResult Project::save(const std::string& output_path, const CancelCheck& canc
 {
     const cv::Mat& image = active_image();
     if (image.empty())
-        return {SaveStatus::NothingToSave, "Es gibt kein entzerrtes Bild zum Speichern."};
+        return {SaveStatus::NothingToSave, CoreText::str(CoreText::tr("Es gibt kein entzerrtes Bild zum Speichern."))};
     if (output_path.empty())
-        return {SaveStatus::Failed, "Kein Ausgabepfad angegeben."};
+        return {SaveStatus::Failed, CoreText::str(CoreText::tr("Kein Ausgabepfad angegeben."))};
 
     const std::string image_path = absolute_path(output_path);
     const std::string json_path = absolute_path(with_extension(output_path, ".json"));
@@ -418,7 +428,8 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
     recover_interrupted_save(json_path);
     const Json data = parse_project_file(json_path);
     if (!data.is_object())
-        throw FormatError("Die Projektdatei enthält kein JSON-Objekt, sondern: " + json_kind_name(data));
+        throw FormatError(CoreText::str(CoreText::tr("Die Projektdatei enthält kein JSON-Objekt, sondern: %1")
+                                            .arg(CoreText::q(json_kind_name(data)))));
 
     try {
         Project project;
@@ -479,15 +490,16 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
 
         project.aspect_method = string_member(data, "aspect_method", "");
         if (project.aspect_method != "" && project.aspect_method != "angles" && project.aspect_method != "exact")
-            throw FormatError("\"aspect_method\": \"angles\" oder \"exact\" erwartet, \"" +
-                              project.aspect_method + "\" gefunden");
+            throw FormatError(CoreText::str(CoreText::tr("\"aspect_method\": \"angles\" oder \"exact\" erwartet, \"%1\" gefunden")
+                                                .arg(CoreText::q(project.aspect_method))));
         if (const Json* v = find_member(data, "known_size_m")) {
             if (v->is_array() && v->size() != 2)
-                throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet, " + std::to_string(v->size()) +
-                                  " Werte gefunden");
+                throw FormatError(
+                    CoreText::str(CoreText::tr("\"known_size_m\": zwei positive Zahlen erwartet, %1 Werte gefunden")
+                                      .arg(QString::number(v->size()))));
             const Point size = point_from_json(*v, quoted("known_size_m"));
             if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x / size.y))
-                throw FormatError("\"known_size_m\": zwei positive Zahlen erwartet");
+                throw FormatError(CoreText::str(CoreText::tr("\"known_size_m\": zwei positive Zahlen erwartet")));
             project.known_size_m = std::array<double, 2>{size.x, size.y};
             // The shape the known size gives; a present photograph rebuilds
             // the same, a missing one leaves this as the only word on it.
@@ -499,7 +511,7 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
         }
         if (const Json* v = find_member(data, "focal_px")) {
             if (!v->is_number() || !(v->get<double>() > 0) || !std::isfinite(v->get<double>()))
-                throw FormatError("\"focal_px\": eine positive Zahl erwartet");
+                throw FormatError(CoreText::str(CoreText::tr("\"focal_px\": eine positive Zahl erwartet")));
             project.focal_px = v->get<double>();
         }
         if (const Json* v = find_member(data, "auto_refinement"))
@@ -507,7 +519,7 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
         if (const Json* v = find_member(data, "lens_correction")) {
             project.lens_correction = LensCorrection::from_dict(*v);
             if (!project.source_image.empty() && !project.lens_correction->prepare(project.source_image.size()))
-                throw FormatError("\"lens_correction\": die Objektivkorrektur passt nicht zum Quellbild");
+                throw FormatError(CoreText::str(CoreText::tr("\"lens_correction\": die Objektivkorrektur passt nicht zum Quellbild")));
         }
 
         if (const Json* v = find_member(data, "mosaic")) {
@@ -520,9 +532,12 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
 
         if (const Json* v = find_member(data, "crop_rect_xywh")) {
             if (!v->is_array() || v->size() != 4)
-                throw FormatError("\"crop_rect_xywh\": Liste von vier Zahlen erwartet, " +
-                                  (v->is_array() ? std::to_string(v->size()) + " Werte" : json_kind_name(*v)) +
-                                  " gefunden");
+                throw FormatError(CoreText::str(
+                    v->is_array()
+                        ? CoreText::tr("\"crop_rect_xywh\": Liste von vier Zahlen erwartet, %1 Werte gefunden")
+                              .arg(QString::number(v->size()))
+                        : CoreText::tr("\"crop_rect_xywh\": Liste von vier Zahlen erwartet, %1 gefunden")
+                              .arg(CoreText::q(json_kind_name(*v)))));
             CropRect rect;
             for (std::size_t i = 0; i < 4; ++i)
                 rect[i] = coordinate_from_json((*v)[i], quoted("crop_rect_xywh"));
@@ -538,8 +553,9 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
             project.calibration_mode = string_member(data, "calibration_mode", CALIBRATION_ISOTROPIC);
             if (project.calibration_mode != CALIBRATION_ISOTROPIC &&
                 project.calibration_mode != CALIBRATION_ANISOTROPIC)
-                throw FormatError("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"" +
-                                  project.calibration_mode + "\" gefunden");
+                throw FormatError(CoreText::str(
+                    CoreText::tr("\"calibration_mode\": \"isotropic\" oder \"anisotropic\" erwartet, \"%1\" gefunden")
+                        .arg(CoreText::q(project.calibration_mode))));
             project.pixels_per_meter = scale_from_reference(project.pixels_per_meter, project.reference_points,
                                                             project.reference_length_m);
             if (project.is_anisotropic()) {
@@ -556,7 +572,8 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
 
         if (const Json* v = find_member(data, "measurements")) {
             if (!v->is_array())
-                throw FormatError("\"measurements\": Liste erwartet, " + json_kind_name(*v) + " gefunden");
+                throw FormatError(CoreText::str(
+                    CoreText::tr("\"measurements\": Liste erwartet, %1 gefunden").arg(CoreText::q(json_kind_name(*v)))));
             for (std::size_t i = 0; i < v->size(); ++i) {
                 try {
                     project.measurements.push_back(Measurement::from_dict((*v)[i]));
@@ -591,7 +608,8 @@ Project Project::load(const std::string& json_path, LoadReport* report, const Ca
         return project;
     } catch (const nlohmann::json::exception& e) {
         // A value of an unexpected kind that a reader did not check itself.
-        throw FormatError(std::string("Ungültiger Wert in der Projektdatei: ") + e.what());
+        throw FormatError(
+            CoreText::str(CoreText::tr("Ungültiger Wert in der Projektdatei: %1").arg(QString::fromUtf8(e.what()))));
     }
 }
 

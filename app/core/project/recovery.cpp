@@ -13,6 +13,7 @@
 #include "core/io/image_codecs.h"
 #include "core/io/json_reader.h"
 #include "core/io/json_writer.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -54,12 +55,12 @@ std::string RecoverySession::write(const RecoverySnapshot& snapshot)
 {
     if (!lock_) {
         if (!QDir().mkpath(folder_))
-            return "Der Ordner für die Wiederherstellung kann nicht angelegt werden: " + folder_.toStdString();
+            return CoreText::str(CoreText::tr("Der Ordner für die Wiederherstellung kann nicht angelegt werden: %1").arg(folder_));
         lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QString::fromLatin1(LOCK_FILE)));
         lock_->setStaleLockTime(0);
         if (!lock_->tryLock(0)) {
             lock_.reset();
-            return "Die Wiederherstellung ist gesperrt: " + folder_.toStdString();
+            return CoreText::str(CoreText::tr("Die Wiederherstellung ist gesperrt: %1").arg(folder_));
         }
     }
     std::string error;
@@ -69,7 +70,7 @@ std::string RecoverySession::write(const RecoverySnapshot& snapshot)
             remove_save_leftovers(file_in(folder_, IMAGE_FILE));
             QFile::remove(QString::fromStdString(file_in(folder_, IMAGE_FILE)));
         } else if (!encode_image_bytes(".png", snapshot.image, png, {cv::IMWRITE_PNG_COMPRESSION, 1})) {
-            return "Das Bild kann nicht für die Wiederherstellung gespeichert werden";
+            return CoreText::str(CoreText::tr("Das Bild kann nicht für die Wiederherstellung gespeichert werden"));
         } else {
             error = write_file_safely(file_in(folder_, IMAGE_FILE),
                                       {reinterpret_cast<const char*>(png.data()), png.size()});

@@ -10,6 +10,7 @@
 #include "core/io/paths.h"
 #include "core/io/svg_export.h"
 #include "core/lens/lens_correction.h"
+#include "core/text.h"
 
 namespace trevanox {
 
@@ -29,10 +30,10 @@ std::string take_reference(Project& project, PointList& target, double& scale, c
 {
     const double d = distance(p1, p2);
     if (!(d >= 1))
-        return "Referenzpunkte zu nah beieinander.";
+        return CoreText::str(CoreText::tr("Referenzpunkte zu nah beieinander."));
     const auto new_scale = scale_from(d, length_m);
     if (!new_scale)
-        return "Die Referenzlänge ergibt keinen Maßstab.";
+        return CoreText::str(CoreText::tr("Die Referenzlänge ergibt keinen Maßstab."));
     target = {p1, p2};
     scale = *new_scale;
     project.update_measurement_distances();
@@ -58,9 +59,11 @@ std::string canvas_refusal(const Project& project, std::int64_t limit)
     const cv::Size canvas = geometry->output_size;
     if (std::int64_t(canvas.width) * canvas.height <= limit)
         return {};
-    return "Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: " + std::to_string(canvas.width) + " × " +
-           std::to_string(canvas.height) + " Pixel, höchstens " + std::to_string(limit / 1000000) +
-           " Millionen Pixel sind möglich. Die Ecken enger wählen.";
+    return CoreText::str(CoreText::tr("Das entzerrte Bild wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, "
+                                      "höchstens %3 Millionen Pixel sind möglich. Die Ecken enger wählen.")
+                             .arg(canvas.width)
+                             .arg(canvas.height)
+                             .arg(limit / 1000000));
 }
 
 std::optional<Rectification> rectify_project(const Project& project, std::string* refusal, std::int64_t limit)
@@ -90,7 +93,7 @@ std::string rectify_corners(Project& project, const PointList& corners, std::int
     std::string refusal;
     auto result = rectify_project(project, &refusal, limit);
     if (!result)
-        return refusal.empty() ? RECTIFY_FAILED_TEXT : refusal;
+        return refusal.empty() ? CoreText::str(CoreText::tr(RECTIFY_FAILED_TEXT)) : refusal;
     project.take_rectification(std::move(*result));
     project.rectified_cropped = cv::Mat();
     project.crop_rect.reset();
@@ -101,14 +104,14 @@ std::string rectify_corners(Project& project, const PointList& corners, std::int
 std::string rectify_with_known_size(Project& project, double width_m, double height_m, std::int64_t limit)
 {
     if (project.source_image.empty() || project.corners.size() != 4)
-        return RECTIFY_FAILED_TEXT;
+        return CoreText::str(CoreText::tr(RECTIFY_FAILED_TEXT));
     const auto previous = project.known_size_m;
     project.known_size_m = std::array<double, 2>{width_m, height_m};
     std::string refusal;
     auto result = rectify_project(project, &refusal, limit);
     if (!result) {
         project.known_size_m = previous;
-        return refusal.empty() ? RECTIFY_FAILED_TEXT : refusal;
+        return refusal.empty() ? CoreText::str(CoreText::tr(RECTIFY_FAILED_TEXT)) : refusal;
     }
     if (!project.rectified_full.empty() && project.transform_matrix) {
         // The work on the earlier image moves with the new shape.
@@ -116,7 +119,7 @@ std::string rectify_with_known_size(Project& project, double width_m, double hei
         const cv::Matx33d old_inverse = project.transform_matrix->inv(cv::DECOMP_LU, &invertible);
         if (!invertible) {
             project.known_size_m = previous;
-            return "Matrixberechnung fehlgeschlagen.";
+            return CoreText::str(CoreText::tr("Matrixberechnung fehlgeschlagen."));
         }
         carry_work(project, CarriedWork::of(project), result->homography * old_inverse, result->image);
     } else {
@@ -191,11 +194,11 @@ std::string calibrate_anisotropic(Project& project, const Point& h1, const Point
 std::string apply_lens_profile(Project& project, const LensProfile& profile)
 {
     if (project.source_image.empty() || project.transform_matrix)
-        return "Das Objektivprofil lässt sich hier nur auf ein noch nicht entzerrtes Foto anwenden.";
+        return CoreText::str(CoreText::tr("Das Objektivprofil lässt sich hier nur auf ein noch nicht entzerrtes Foto anwenden."));
     LensCorrection correction = LensCorrection::profile(project.source_image.size(), profile.coefficients,
                                                         profile.camera, profile.lens, profile.focal_mm);
     if (!correction.is_prepared())
-        return "Das Objektivprofil lässt sich auf dieses Bild nicht anwenden.";
+        return CoreText::str(CoreText::tr("Das Objektivprofil lässt sich auf dieses Bild nicht anwenden."));
     project.corners = convert_points(project.corners, in_force(project), &correction);
     project.lens_correction = std::move(correction);
     project.is_modified = true;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "core/geometry/rectification.h"
 #include "core/lens/lens_profiles.h"
 #include "core/project/project.h"
@@ -19,7 +21,8 @@
 namespace trevanox {
 
 // The warning of a rectification that gives no image.
-inline constexpr const char* RECTIFY_FAILED_TEXT = "Entzerrung fehlgeschlagen (Bereich zu klein).";
+inline constexpr const char* RECTIFY_FAILED_TEXT =
+    QT_TRANSLATE_NOOP("CoreText", "Entzerrung fehlgeschlagen (Bereich zu klein).");
 
 // Why the project's rectification would not fit into memory: its canvas has
 // more than `limit` pixels (0: decoded_pixel_limit()). Empty when it fits or
