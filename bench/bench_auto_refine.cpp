@@ -25,12 +25,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "bench_stats.h"
 #include "core/geometry/auto_refine.h"
 #include "core/geometry/rectification.h"
 #include "core/lens/lens_correction.h"
 #include "support/synthetic_facade.h"
 
 using namespace trevanox;
+using namespace trevanox::bench;
 using namespace trevanox::synthetic;
 
 namespace {
@@ -40,19 +42,6 @@ using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Stats {
-    double median = 0, p90 = 0, worst = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    if (v.empty())
-        return {};
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.9), v.back()};
 }
 
 // Angle between the viewing directions of two homogeneous vanishing points

@@ -60,11 +60,13 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench_stats.h"
 #include "core/geometry/auto_refine.h"
 #include "core/geometry/rectification.h"
 #include "core/lens/lens_correction.h"
 
 using namespace trevanox;
+using namespace trevanox::bench;
 
 namespace {
 
@@ -80,21 +82,6 @@ struct Photo {
     cv::Mat image;
     std::vector<cv::Point2f> corners;  // sub-pixel, row by row
 };
-
-struct Stats {
-    double median = 0, p90 = 0, worst = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    if (v.empty())
-        return {};
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) {
-        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
-    };
-    return {at(0.5), at(0.9), v.back()};
-}
 
 std::vector<Photo> load_photos()
 {
@@ -250,6 +237,29 @@ struct Row {
     }
 };
 
+// Four clicks against four clicks + U over many trials: the two rows and
+// what the refinement said about itself.
+struct Comparison {
+    Row clicks, refined;
+    int refused = 0, warned = 0, worse_silent = 0, honest = 0;
+    void add(const Trial& t)
+    {
+        clicks.add(t.clicks_error);
+        refined.add(t.refined_error);
+        refused += t.refused;
+        warned += t.warned;
+        honest += t.within_two_sigma;
+        const bool worse = t.clicks_error && t.refined_error && *t.refined_error > *t.clicks_error + kWorseMargin;
+        worse_silent += worse && !t.warned && !t.refused;
+    }
+    std::string counts() const
+    {
+        return " refused " + std::to_string(refused) + ", warned " + std::to_string(warned) +
+               ", worse than the clicks without a warning " + std::to_string(worse_silent) +
+               ", error within 2σ of the shown ± " + std::to_string(honest);
+    }
+};
+
 void print_row(const char* name, const Row& row, const std::string& extra = {})
 {
     const Stats s = stats(row.errors);
@@ -330,9 +340,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Row clicks, refined, noisy_clicks, noisy_refined, limit, lens_only, diag_cf, diag_f, centred;
-    int honest = 0, noisy_honest = 0;
-    int refused = 0, noisy_refused = 0, worse_silent = 0, noisy_worse_silent = 0, warned = 0, noisy_warned = 0;
+    Comparison whole, noisy;
+    Row limit, lens_only, diag_cf, diag_f, centred;
     const Calibration cameras[2] = {calibrate(photos, true), calibrate(photos, false)};
     if (detail)
         std::printf("%-11s %8s %8s %8s %8s  %s\n", "photo", "clicks", "refined", "lens", "limit", "refinement");
@@ -345,15 +354,8 @@ int main(int argc, char** argv)
         const PointList c = as_points(rounded);
         const double truth = true_aspect(outer, c);
         const Trial t = run(p, c, truth);
-        clicks.add(t.clicks_error);
-        refined.add(t.refined_error);
+        whole.add(t);
         centred.add(t.centred_error);
-
-        refused += t.refused;
-        warned += t.warned;
-        honest += t.within_two_sigma;
-        const bool worse = t.clicks_error && t.refined_error && *t.refined_error > *t.clicks_error + kWorseMargin;
-        worse_silent += worse && !t.warned && !t.refused;
         const std::optional<double> l = with_true_lens(p, cameras[p.left ? 0 : 1], true, true);
         diag_cf.add(with_true_lens(p, cameras[p.left ? 0 : 1], true, false));
         diag_f.add(with_true_lens(p, cameras[p.left ? 0 : 1], false, true));
@@ -368,14 +370,7 @@ int main(int argc, char** argv)
             for (int k = 0; k < 4; ++k)
                 clicked[k] = {std::round(outer[k].x + noise(rng)), std::round(outer[k].y + noise(rng))};
             const PointList nc = as_points(clicked);
-            const Trial tn = run(p, nc, true_aspect(outer, nc));
-            noisy_clicks.add(tn.clicks_error);
-            noisy_refined.add(tn.refined_error);
-            noisy_refused += tn.refused;
-            noisy_warned += tn.warned;
-            noisy_honest += tn.within_two_sigma;
-            const bool w = tn.clicks_error && tn.refined_error && *tn.refined_error > *tn.clicks_error + kWorseMargin;
-            noisy_worse_silent += w && !tn.warned && !tn.refused;
+            noisy.add(run(p, nc, true_aspect(outer, nc)));
         }
         if (detail)
             std::printf("%-11s %7.2f%% %7.2f%% %7.2f%% %7.2f%%  %s%s "
@@ -394,18 +389,11 @@ int main(int argc, char** argv)
                 photos.size(), kDataDir.c_str());
     std::printf("| %-48s | %8s | %8s | %8s | %-10s |\n", "how the user works", "median", "p90", "worst", "lost");
     std::printf("|%s|----------|----------|----------|------------|\n", std::string(50, '-').c_str());
-    const auto counts = [](int refusals, int warnings, int worse, int honest) {
-        return " refused " + std::to_string(refusals) + ", warned " + std::to_string(warnings) +
-               ", worse than the clicks without a warning " + std::to_string(worse) +
-               ", error within 2σ of the shown ± " +
-               std::to_string(honest);
-    };
-    print_row("four clicks (whole pixels)", clicks);
-    print_row("four clicks + U", refined, counts(refused, warned, worse_silent, honest));
-    const std::string noisy = " (1 px noise, " + std::to_string(draws) + " draws each)";
-    print_row(("four clicks" + noisy).c_str(), noisy_clicks);
-    print_row(("four clicks + U" + noisy).c_str(), noisy_refined,
-              counts(noisy_refused, noisy_warned, noisy_worse_silent, noisy_honest));
+    print_row("four clicks (whole pixels)", whole.clicks);
+    print_row("four clicks + U", whole.refined, whole.counts());
+    const std::string with_noise = " (1 px noise, " + std::to_string(draws) + " draws each)";
+    print_row(("four clicks" + with_noise).c_str(), noisy.clicks);
+    print_row(("four clicks + U" + with_noise).c_str(), noisy.refined, noisy.counts());
     print_row("U, optical centre at the lens centre", centred);
     print_row("calibrated lens, centre assumed in the middle", lens_only);
     print_row("calibrated lens and centre, focal estimated", diag_cf);
