@@ -16,7 +16,7 @@ trevanox_need_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-TREVANOX_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libopencv-dev nlohmann-json3-dev
+TREVANOX_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-tools-dev qt6-l10n-tools libopencv-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev fonts-dejavu-core qt6-translations-l10n liblensfun-dev liblensfun-data-v1 libexiv2-dev)
 TREVANOX_TEST_PACKAGES=(python3 python3-ezdxf locales poppler-utils desktop-file-utils appstream librsvg2-bin)
 
