@@ -63,11 +63,21 @@ std::optional<MosaicPhoto> MainWindow::_read_photo_to_add(const QString& path)
     return photo;
 }
 
+namespace {
+
+// Asks for the photograph to add; empty when the user declines.
+QString ask_photo_to_add(MainWindow& window)
+{
+    return window.dialogs().open_file_name(
+        &window, MainWindow::tr("Foto hinzufügen"), window._open_dialog_folder(),
+        MainWindow::tr("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
+}
+
+}  // namespace
+
 std::optional<MosaicPhoto> MainWindow::_choose_photo_to_add()
 {
-    const QString path = dialogs_->open_file_name(
-        this, tr("Foto hinzufügen"), _open_dialog_folder(),
-        tr("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
+    const QString path = ask_photo_to_add(*this);
     if (path.isEmpty())
         return std::nullopt;
     return _read_photo_to_add(path);
@@ -77,10 +87,7 @@ void MainWindow::add_photo()
 {
     if (_refuse_while_busy() || !project)
         return;
-    const QString path = dialogs_->open_file_name(
-        this, tr("Foto hinzufügen"), _open_dialog_folder(),
-        tr("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
-    if (!path.isEmpty())
+    if (const QString path = ask_photo_to_add(*this); !path.isEmpty())
         add_photo_file(path);
 }
 
