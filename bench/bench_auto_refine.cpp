@@ -6,7 +6,8 @@
 // degrees up or down, focal length 0.7 ... 1.4 times the width, lenses of
 // k1 -0.25 ... +0.1 (division model), with a side wall, a sign board and a
 // striped ground, one facade in four without an edge along its bottom;
-// corners clicked with Gaussian error. The aspect ratio's
+// corners clicked with Gaussian error; the last set with the optical centre
+// off the photograph's middle. The aspect ratio's
 // relative error: four clicks alone (no lens correction) against four
 // clicks and the refinement; the vanishing directions' angular error and
 // k1's relative error of the refinement.
@@ -45,14 +46,20 @@ double seconds_since(Clock::time_point start)
 }
 
 // Angle between the viewing directions of two homogeneous vanishing points
-// (pixels), each in its own frame with the principal point at the centre.
-double direction_error(const cv::Vec3d& a, cv::Size frame_a, const cv::Vec3d& b, cv::Size frame_b, double focal)
+// (pixels), each in its own frame with its own principal point.
+double direction_error(const cv::Vec3d& a, cv::Point2d principal_a, const cv::Vec3d& b, cv::Point2d principal_b,
+                       double focal)
 {
-    const auto direction = [focal](const cv::Vec3d& v, cv::Size f) {
-        const cv::Vec3d d(v[0] - f.width / 2.0 * v[2], v[1] - f.height / 2.0 * v[2], focal * v[2]);
+    const auto direction = [focal](const cv::Vec3d& v, cv::Point2d c) {
+        const cv::Vec3d d(v[0] - c.x * v[2], v[1] - c.y * v[2], focal * v[2]);
         return d / cv::norm(d);
     };
-    return std::acos(std::min(1.0, std::abs(direction(a, frame_a).dot(direction(b, frame_b)))));
+    return std::acos(std::min(1.0, std::abs(direction(a, principal_a).dot(direction(b, principal_b)))));
+}
+
+cv::Point2d middle(cv::Size frame)
+{
+    return {frame.width / 2.0, frame.height / 2.0};
 }
 
 FacadeView random_view(std::mt19937& rng, unsigned seed)
@@ -77,16 +84,31 @@ void accuracy(int scenes)
 {
     std::printf("Accuracy on %d synthetic facades per noise level (960 x 640), aspect ratio's relative error:\n", scenes);
     std::printf("%-7s %-28s %8s %8s %8s %6s\n", "noise", "method", "median", "p90", "worst", "lost");
-    for (const double noise : {0.5, 1.0, 2.0}) {
-        if (g_detail && noise != 1.0)
+    // The same scenes at each noise level; the last set moves the optical
+    // centre (and the lens's) off the middle by up to 5 % of the half-diagonal.
+    struct Set {
+        double noise;
+        bool off_centre;
+    };
+    for (const auto [noise, off_centre] : {Set{0.5, false}, Set{1.0, false}, Set{2.0, false}, Set{1.0, true}}) {
+        if (g_detail && (noise != 1.0 || off_centre))
             continue;
         std::mt19937 rng(1234);
-        std::vector<double> clicks_err, refined_err, vp_err, k_err, times, refined_seen_base, refined_hidden_base;
+        std::mt19937 centre_rng(4321);
+        std::vector<double> clicks_err, refined_err, vp_err, k_err, times, refined_seen_base, refined_hidden_base,
+            refined_middle;
         int within_two_sigma = 0;
-        int refused = 0, warned = 0, lost_clicks = 0, lost_refined = 0, lens_applied = 0, sides = 0;
+        int refused = 0, warned = 0, lost_clicks = 0, lost_refined = 0, lens_applied = 0, sides = 0, optical = 0;
         for (int i = 0; i < scenes; ++i) {
-            const FacadeView view = random_view(rng, 100 + i);
+            FacadeView view = random_view(rng, 100 + i);
+            if (off_centre) {
+                std::uniform_real_distribution<double> unit(0.0, 1.0);
+                const double r = 0.05 * std::hypot(view.size.width, view.size.height) / 2.0 * std::sqrt(unit(centre_rng));
+                const double angle = 2.0 * CV_PI * unit(centre_rng);
+                view.optical_center_shift = {r * std::cos(angle), r * std::sin(angle)};
+            }
             const FacadePhoto truth = render_facade(view);
+            const cv::Point2d true_principal = truth.lens.center + truth.lens.offset;
             const PointList clicks = click_corners(truth, noise, rng);
             const double e_clicks =
                 std::abs(estimate_aspect(order_points(clicks), truth.photo.size()).ratio / truth.aspect - 1.0);
@@ -97,10 +119,16 @@ void accuracy(int scenes)
             if (r.status == AutoRefineStatus::Refined) {
                 e_refined = std::abs(r.aspect.ratio / truth.aspect - 1.0);
                 const cv::Size frame = r.lens ? r.lens->corrected_size : truth.photo.size();
-                vp_err.push_back(direction_error(r.vanishing_horizontal, frame, truth.vanishing_h,
-                                                 truth.lens.corrected_size, truth.focal));
-                vp_err.push_back(direction_error(r.vanishing_vertical, frame, truth.vanishing_v,
-                                                 truth.lens.corrected_size, truth.focal));
+                const cv::Point2d principal =
+                    r.lens && r.lens->principal_point() ? *r.lens->principal_point() : middle(frame);
+                vp_err.push_back(
+                    direction_error(r.vanishing_horizontal, principal, truth.vanishing_h, true_principal, truth.focal));
+                vp_err.push_back(
+                    direction_error(r.vanishing_vertical, principal, truth.vanishing_v, true_principal, truth.focal));
+                optical += r.lens && r.lens->optical_center;
+                // The same refined corners with the optical centre assumed in the middle.
+                refined_middle.push_back(
+                    std::abs(estimate_aspect(order_points(r.corners), frame).ratio / truth.aspect - 1.0));
                 if (r.lens) {
                     ++lens_applied;
                     if (std::abs(view.k1) >= 0.05)
@@ -127,16 +155,24 @@ void accuracy(int scenes)
             lost_refined += e_refined > 0.1;
         }
         const Stats a = stats(clicks_err), b = stats(refined_err);
+        if (off_centre)
+            std::printf("optical centre off the middle (up to 5 %% of the half-diagonal):\n");
         std::printf("%4.1f px  %-28s %7.2f%% %7.2f%% %7.2f%% %6d\n", noise, "four clicks", 100 * a.median,
                     100 * a.p90, 100 * a.worst, lost_clicks);
         std::printf("%4.1f px  %-28s %7.2f%% %7.2f%% %7.2f%% %6d\n", noise, "four clicks + refinement",
                     100 * b.median, 100 * b.p90, 100 * b.worst, lost_refined);
+        if (off_centre) {
+            const Stats m = stats(refined_middle);
+            std::printf("%4.1f px  %-28s %7.2f%% %7.2f%% %7.2f%%\n", noise, "refined, centre in the middle", 100 * m.median,
+                        100 * m.p90, 100 * m.worst);
+        }
         const Stats seen = stats(refined_seen_base), hidden = stats(refined_hidden_base);
         std::printf("         refined, base with an edge (%zu): %.2f%% / %.2f%% / %.2f%%; without (%zu): %.2f%% / %.2f%% / "
-                    "%.2f%%; error within 2σ of the shown ± in %d of %d\n",
+                    "%.2f%%; error within 2σ of the shown ± in %d of %d; lens centre taken as the optical "
+                    "centre in %d\n",
                     refined_seen_base.size(), 100 * seen.median, 100 * seen.p90, 100 * seen.worst,
                     refined_hidden_base.size(), 100 * hidden.median, 100 * hidden.p90, 100 * hidden.worst,
-                    within_two_sigma, scenes - refused);
+                    within_two_sigma, scenes - refused, optical);
         const Stats v = stats(vp_err), k = stats(k_err), t = stats(times);
         std::printf("         vanishing directions %.4f / %.4f / %.4f rad; k1 %.2f%% / %.2f%% / %.2f%% (lens applied "
                     "%d of %d; error for |k1| >= 0.05); refused %d, warned %d, sides along edges %.2f of 4; %.2f s median\n",

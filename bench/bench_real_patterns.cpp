@@ -64,6 +64,7 @@
 #include "core/geometry/auto_refine.h"
 #include "core/geometry/rectification.h"
 #include "core/lens/lens_correction.h"
+#include "core/project/project.h"
 
 using namespace trevanox;
 using namespace trevanox::bench;
@@ -158,6 +159,7 @@ struct Trial {
     std::string lens_fit;  // the edges' lens fit, for the detail
     std::optional<double> centred_error;
     bool within_two_sigma = false;  // the refined shape's error within twice the ± it shows
+    bool optical_center = false;    // the fitted lens centre was taken as the optical centre
 };
 
 std::optional<double> error_of(cv::Size size, const PointList& corners, const AspectOptions& options, double truth)
@@ -179,11 +181,11 @@ Trial run(const Photo& photo, const PointList& clicks, double truth)
     t.message = r.message;
     t.warning = r.warning;
     if (r.lens_fit) {
-        char text[160];
+        char text[200];
         std::snprintf(text, sizeof text,
-                      "fit k1 %+.3f ± %.3f, centre (%.0f, %.0f)%s, %d lines, rms %.2f -> %.2f, verdict %d",
+                      "fit k1 %+.3f ± %.3f, centre (%.0f, %.0f) ± %.1f%s, %d lines, rms %.2f -> %.2f, verdict %d",
                       r.lens_fit->k1, r.lens_fit->k1_sigma, r.lens_fit->center.x, r.lens_fit->center.y,
-                      r.lens_fit->center_fitted ? " fitted" : "", r.lens_fit->lines, r.lens_fit->rms_before,
+                      r.lens_fit->center_sigma, r.lens_fit->center_fitted ? " fitted" : "", r.lens_fit->lines, r.lens_fit->rms_before,
                       r.lens_fit->rms_after, static_cast<int>(r.lens_fit->verdict));
         t.lens_fit = text;
     }
@@ -193,8 +195,12 @@ Trial run(const Photo& photo, const PointList& clicks, double truth)
         return t;
     }
     t.warned = !r.warning.empty();
-    AspectOptions refined = defaults;
-    refined.click_px = r.corner_sigma_px;
+    // The options the project then gives its rectification.
+    Project project;
+    project.lens_correction = r.lens;
+    project.auto_refinement = AutoRefinement{r.edges_used, r.corner_sigma_px};
+    const AspectOptions refined = project.aspect_options();
+    t.optical_center = refined.principal_point.has_value();
     const cv::Size working = r.lens ? r.lens->corrected_size : photo.image.size();
     t.refined_error = error_of(working, r.corners, refined, truth);
     if (const auto geometry = rectification_geometry(working, r.corners, refined); geometry && geometry->aspect.sigma)
@@ -212,7 +218,9 @@ Trial run(const Photo& photo, const PointList& clicks, double truth)
         PointList moved = r.corners;
         for (Point& q : moved)
             q = {Num(q.x.value() + shift.x), Num(q.y.value() + shift.y)};
-        t.centred_error = error_of(working, moved, refined, truth);
+        AspectOptions centred = refined;
+        centred.principal_point.reset();
+        t.centred_error = error_of(working, moved, centred, truth);
     }
     t.lens = r.lens.has_value();
     t.k1 = r.lens ? r.lens->k1 : 0.0;
@@ -241,7 +249,7 @@ struct Row {
 // what the refinement said about itself.
 struct Comparison {
     Row clicks, refined;
-    int refused = 0, warned = 0, worse_silent = 0, honest = 0;
+    int refused = 0, warned = 0, worse_silent = 0, honest = 0, optical = 0;
     void add(const Trial& t)
     {
         clicks.add(t.clicks_error);
@@ -249,6 +257,7 @@ struct Comparison {
         refused += t.refused;
         warned += t.warned;
         honest += t.within_two_sigma;
+        optical += t.optical_center;
         const bool worse = t.clicks_error && t.refined_error && *t.refined_error > *t.clicks_error + kWorseMargin;
         worse_silent += worse && !t.warned && !t.refused;
     }
@@ -256,7 +265,8 @@ struct Comparison {
     {
         return " refused " + std::to_string(refused) + ", warned " + std::to_string(warned) +
                ", worse than the clicks without a warning " + std::to_string(worse_silent) +
-               ", error within 2σ of the shown ± " + std::to_string(honest);
+               ", error within 2σ of the shown ± " + std::to_string(honest) + ", optical centre fitted " +
+               std::to_string(optical);
     }
 };
 

@@ -648,7 +648,12 @@ Use it as the horizontal reference anyway? No: click again.</translation>
         <translation>Lens correction: straightened lines, k1 = %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
+        <source>Optische Mitte: (%1, %2) px, aus den Kanten des Fotos</source>
+        <translation>Optical centre: (%1, %2) px, from the photo&apos;s edges</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Seitenverhältnis: %1</source>
         <translation>Aspect ratio: %1</translation>
     </message>
@@ -1084,7 +1089,7 @@ More in the manual page: man trevanox-cli
         <translation>Drawing: object expected, %1 found</translation>
     </message>
     <message>
-        <location filename="../app/core/geometry/auto_refine.cpp" line="+138"/>
+        <location filename="../app/core/geometry/auto_refine.cpp" line="+143"/>
         <source>Für die Verfeinerung werden das Bild und vier Ecken gebraucht.</source>
         <translation>The refinement needs the image and four corners.</translation>
     </message>
@@ -1094,7 +1099,7 @@ More in the manual page: man trevanox-cli
         <translation>The four corners enclose no quadrilateral.</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+107"/>
         <location line="+9"/>
         <source>Die Kanten ergeben kein Viereck – Ecken prüfen oder Linien von Hand markieren (D)</source>
         <translation>The edges give no quadrilateral – check the corners or mark lines by hand (D)</translation>
@@ -1105,12 +1110,17 @@ More in the manual page: man trevanox-cli
         <translation>The edges do not match the clicked corners – check the corners or mark lines by hand (D)</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+63"/>
         <source>keine Objektivkorrektur</source>
         <translation>no lens correction</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
+        <source>k1 = %1, optische Mitte bei (%2, %3) px</source>
+        <translation>k1 = %1, optical centre at (%2, %3) px</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Objektivprofil</source>
         <translation>lens profile</translation>
     </message>
@@ -1346,7 +1356,7 @@ More in the manual page: man trevanox-cli
         <translation>The image could not be encoded as PNG for the SVG template</translation>
     </message>
     <message>
-        <location filename="../app/core/lens/lens_fit.cpp" line="+430"/>
+        <location filename="../app/core/lens/lens_fit.cpp" line="+431"/>
         <source>Objektiv korrigiert: k1 = %1 ± %2, Restabweichung %3 px (vorher %4 px)</source>
         <translation>Lens corrected: k1 = %1 ± %2, residual deviation %3 px (before %4 px)</translation>
     </message>
@@ -1766,7 +1776,7 @@ More in the manual page: man trevanox-cli
         <translation>%1 contains text that is not valid UTF-8</translation>
     </message>
     <message>
-        <location filename="../app/core/lens/lens_model.cpp" line="+235"/>
+        <location filename="../app/core/lens/lens_model.cpp" line="+244"/>
         <source>&quot;lens_correction&quot;: Objekt erwartet, %1 gefunden</source>
         <translation>&quot;lens_correction&quot;: object expected, %1 found</translation>
     </message>
@@ -1781,7 +1791,12 @@ More in the manual page: man trevanox-cli
         <translation>&quot;lens_correction&quot;: &quot;coefficients&quot; must be a list of five numbers</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
+        <source>&quot;lens_correction&quot;: &quot;optical_center&quot; muss true oder false sein</source>
+        <translation>&quot;lens_correction&quot;: &quot;optical_center&quot; must be true or false</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>&quot;lens_correction&quot;: &quot;lines&quot; muss eine Liste sein</source>
         <translation>&quot;lens_correction&quot;: &quot;lines&quot; must be a list</translation>
     </message>
@@ -3005,7 +3020,7 @@ The program quits without saving.</translation>
         <location filename="../app/main_window_known_size.cpp" line="+68"/>
         <location filename="../app/main_window_lens.cpp" line="+124"/>
         <location line="+28"/>
-        <location filename="../app/main_window_mosaic.cpp" line="+87"/>
+        <location filename="../app/main_window_mosaic.cpp" line="+94"/>
         <location filename="../app/main_window_rectification.cpp" line="+71"/>
         <source>Warnung</source>
         <translation>Warning</translation>
@@ -3154,7 +3169,7 @@ Create it?</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location filename="../app/main_window_mosaic.cpp" line="-83"/>
+        <location filename="../app/main_window_mosaic.cpp" line="-90"/>
         <source>Objektivprofil angewendet: %1</source>
         <translation>Lens profile applied: %1</translation>
     </message>
@@ -3556,21 +3571,19 @@ Really reset?</translation>
         <translation>Loading %1 …</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location line="+12"/>
-        <location line="+29"/>
+        <location line="+21"/>
+        <location line="+45"/>
         <location line="+14"/>
         <source>Foto hinzufügen</source>
         <translation>Add photo</translation>
     </message>
     <message>
-        <location line="-54"/>
-        <location line="+12"/>
+        <location line="-58"/>
         <source>Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)</source>
         <translation>Image files (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;All files (*)</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+32"/>
         <source>Fotos hinzufügen geht erst, wenn das erste Foto entzerrt ist: 4 Ecken klicken.</source>
         <translation>Photos can be added only once the first photo is rectified: click 4 corners.</translation>
     </message>

@@ -223,6 +223,9 @@ int project_info(const InfoRequest& request)
                        ? QCoreApplication::translate("Cli", "Objektivkorrektur: Profil %1")
                              .arg(QString::fromStdString(lens_profile_text({lens.camera, lens.lens, lens.focal_mm})))
                        : QCoreApplication::translate("Cli", "Objektivkorrektur: begradigte Linien, k1 = %1").arg(num_text(lens.k1, 3)));
+        if (lens.optical_center)
+            print_line(QCoreApplication::translate("Cli", "Optische Mitte: (%1, %2) px, aus den Kanten des Fotos")
+                           .arg(num_text(lens.center.x, 1), num_text(lens.center.y, 1)));
     }
     if (p.aspect_estimate)
         print_line(QCoreApplication::translate("Cli", "Seitenverhältnis: %1").arg(aspect_value_text(*p.aspect_estimate)));

@@ -1,18 +1,22 @@
 // trevanox-cli export and info on a project saved by the window: the
 // templates equal those of the window's Save after reopening the project,
 // the PDF has the pages of the print plan, and info tells what the window
-// shows.
+// shows, the optical centre that the refinement took from the photo's edges
+// included.
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
 
 #include "cli/cli_process.h"
 #include "core/geometry/template_geometry.h"
 #include "core/io/print_tiling.h"
 #include "dialogs/export_dialog.h"
 #include "shape_text.h"
+#include "support/synthetic_facade.h"
 #include "support/window_fixture.h"
 #include "ui_text.h"
 
@@ -154,6 +158,37 @@ TEST_F(CliExport, InfoTellsWhatTheWindowShows)
     EXPECT_EQ(run.out, QStringLiteral("Foto: %1\nGröße: 400 × 300 px\nBrennweite: unbekannt\n"
                                       "Objektivprofil: keines gefunden\n")
                            .arg(photo));
+}
+
+TEST(CliRefine, OpticalCentreFromTheEdgesIsStoredAndTold)
+{
+    QTemporaryDir dir;
+    synthetic::FacadeView view;
+    view.k1 = -0.15;
+    view.optical_center_shift = {40, -28};
+    const synthetic::FacadePhoto truth = synthetic::render_facade(view);
+    const QString photo = dir.filePath(QStringLiteral("facade.png"));
+    ASSERT_TRUE(cv::imwrite(photo.toStdString(), truth.photo));
+    QStringList corners;
+    for (const cv::Point2d& c : truth.corners)
+        corners << QString::number(std::lround(c.x)) << QString::number(std::lround(c.y));
+    CliRun run = run_cli({QStringLiteral("rectify"), photo, QStringLiteral("--corners"), corners.join(','),
+                          QStringLiteral("--auto-refine")});
+    ASSERT_EQ(run.status, 0) << run;
+
+    const QString json = dir.filePath(QStringLiteral("facade_rectified.json"));
+    run = run_cli({QStringLiteral("info"), json, QStringLiteral("--json")});
+    ASSERT_EQ(run.status, 0) << run;
+    const Json lens = Json::parse(run.out.toStdString())["lens_correction"];
+    EXPECT_EQ(lens["optical_center"], true);
+    const cv::Point2d center(lens["center"][0].get<double>(), lens["center"][1].get<double>());
+    EXPECT_LT(cv::norm(center - truth.lens.center), 6.0);
+
+    run = run_cli({QStringLiteral("info"), json}, QStringLiteral("de_DE.UTF-8"));
+    ASSERT_EQ(run.status, 0) << run;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Optische Mitte: (%1, %2) px, aus den Kanten des Fotos")
+                                     .arg(num_text(center.x, 1), num_text(center.y, 1))))
+        << run;
 }
 
 }  // namespace

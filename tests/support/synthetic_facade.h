@@ -2,8 +2,8 @@
 // Synthetic photographs of a facade with ground truth, for accuracy tests and
 // benchmarks: a 12 m x 8 m facade (windows with frames and crosses, cornice
 // bands, pilasters, a plinth, a diagonal railing in its plane) seen by a
-// pinhole camera (principal point at the centre, square pixels, known focal
-// length), optionally with other planes whose edges conflict (a side wall at
+// pinhole camera (principal point at the centre, or at a known place off it,
+// square pixels, known focal length), optionally with other planes whose edges conflict (a side wall at
 // right angles, a sign board standing out of the facade at 35 degrees, a
 // paved ground with diagonal stripes), rendered at twice the size and
 // reduced (anti-aliased), then recorded through a known division-model lens,
@@ -32,6 +32,7 @@ struct FacadeView {
     bool visible_base = true;    // false: the plinth has about the ground's shade, the bottom side no edge
     double fill = 0.7;           // share of the photograph's width the facade spans
     cv::Point2d off_axis{0, 0};  // facade centre off the optical axis, share of the distance
+    cv::Point2d optical_center_shift{0, 0};  // the optical centre (and the lens's), pixels off the middle
     unsigned seed = 1;
 };
 
@@ -135,6 +136,10 @@ inline FacadePhoto render_facade(const FacadeView& view)
     std::mt19937 rng(view.seed);
     FacadePhoto out;
     out.lens = LensCorrection::division(view.size, view.k1);
+    if (view.optical_center_shift != cv::Point2d(0, 0)) {
+        out.lens.center += view.optical_center_shift;
+        out.lens.prepare(view.size);
+    }
     const cv::Size canvas = out.lens.corrected_size;
     out.focal = view.focal_per_width * view.size.width;
     const cv::Matx33d r = rotation(view);
@@ -142,7 +147,8 @@ inline FacadePhoto render_facade(const FacadeView& view)
     const std::array<cv::Vec3d, 4> world = {cv::Vec3d(0, 0, 0), cv::Vec3d(kFacadeWidth, 0, 0),
                                             cv::Vec3d(kFacadeWidth, kFacadeHeight, 0),
                                             cv::Vec3d(0, kFacadeHeight, 0)};
-    Camera cam{cv::Matx33d(out.focal, 0, canvas.width / 2.0, 0, out.focal, canvas.height / 2.0, 0, 0, 1), r, {}};
+    const cv::Point2d principal = out.lens.center + out.lens.offset;
+    Camera cam{cv::Matx33d(out.focal, 0, principal.x, 0, out.focal, principal.y, 0, 0, 1), r, {}};
     // The distance at which the facade spans `fill` of the photograph's width.
     double distance = out.focal * kFacadeWidth / (view.fill * view.size.width);
     for (int i = 0; i < 5; ++i) {

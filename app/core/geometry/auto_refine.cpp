@@ -77,26 +77,31 @@ bool inside(const std::array<cv::Point2d, 4>& quad, cv::Point2d p)
     return cv::pointPolygonTest(contour, cv::Point2f(static_cast<float>(p.x), static_cast<float>(p.y)), false) >= 0;
 }
 
-// The estimator behind an estimate's source, for carrying uncertainties into
-// the ratio; absent where nothing is estimated (plain, known).
-std::optional<AspectEstimator> estimator_for(AspectSource source, cv::Size size, const AspectOptions& options)
+// Standard deviation of the ratio from the principal point's uncertainty
+// (`center_sigma` pixels each way; the image centre where the options give
+// no principal point).
+double center_ratio_sigma(const OrderedCorners& corners, AspectSource source, cv::Size size,
+                          const AspectOptions& options, double center_sigma)
 {
-    switch (source) {
-    case AspectSource::Lifted:
-        return AspectEstimator([size](const OrderedCorners& c) { return _estimate_aspect_ratio(c, size); });
-    case AspectSource::Angles:
-        return AspectEstimator([size](const OrderedCorners& c) { return _estimate_aspect_ratio_angles(c, size); });
-    case AspectSource::AssumedFocal:
-    case AspectSource::GivenFocal: {
-        const double focal = options.focal_px.value_or(assumed_focal_px(size));
-        return AspectEstimator(
-            [size, focal](const OrderedCorners& c) { return _estimate_aspect_ratio_with_focal(c, size, focal); });
+    if (!(center_sigma > 0.0))
+        return 0.0;
+    const cv::Point2d center = options.principal_point.value_or(cv::Point2d(size.width / 2.0, size.height / 2.0));
+    double variance = 0.0;
+    for (const cv::Point2d step : {cv::Point2d(0.5 * center_sigma, 0.0), cv::Point2d(0.0, 0.5 * center_sigma)}) {
+        AspectOptions lo = options, hi = options;
+        lo.principal_point = center - step;
+        hi.principal_point = center + step;
+        const auto a_est = aspect_estimator(source, size, lo);
+        const auto b_est = aspect_estimator(source, size, hi);
+        if (!a_est || !b_est)
+            return 0.0;
+        const auto a = (*a_est)(corners);
+        const auto b = (*b_est)(corners);
+        if (!a || !b)
+            return 0.0;
+        variance += (*b - *a) * (*b - *a);
     }
-    case AspectSource::Plain:
-    case AspectSource::Known:
-        break;
-    }
-    return std::nullopt;
+    return std::sqrt(variance);
 }
 
 OrderedCorners as_ordered(const std::array<cv::Point2d, 4>& c)
@@ -173,6 +178,9 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
         if (fit.fit && fit.fit->improves()) {
             LensCorrection next = LensCorrection::division(size, fit.fit->k1, marked);
             next.center = fit.fit->center;
+            // A centre the edges moved clearly off the middle is the optical
+            // centre too: small cameras are seldom built on their sensor's middle.
+            next.optical_center = fit.fit->center_fitted;
             if (next.prepare(size)) {
                 lens = std::move(next);
                 result.lens_changed = true;
@@ -186,6 +194,12 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     // 3. Edges and corners in the working frame of that lens.
     const LensCorrection* in_force = lens ? &*lens : nullptr;
     const cv::Size working = in_force ? in_force->corrected_size : size;
+    AspectOptions shape_options = options.aspect;
+    shape_options.principal_point = in_force ? in_force->principal_point() : std::nullopt;
+    // How well the edges place the optical centre (pixels), whether it was
+    // moved to the lens centre they fitted or kept in the middle for want of
+    // a clear move; zero where no fit of theirs is in force.
+    const double center_sigma = result.lens_changed ? result.lens_fit->center_sigma : 0.0;
     const ImageFrame frame(working);
     const PointList moved = convert_points(convert_points(corners, current, nullptr), nullptr, in_force);
     std::array<cv::Point2d, 4> clicked;  // by role
@@ -247,23 +261,26 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     PointList refined(4);
     for (int r = 0; r < 4; ++r)
         refined[(*roles)[r]] = {Num(quad.corners[r].x), Num(quad.corners[r].y)};
-    if (corner_roles(refined) != roles || !rectification_geometry(working, refined, options.aspect))
+    if (corner_roles(refined) != roles || !rectification_geometry(working, refined, shape_options))
         return refused(CoreText::str(CoreText::tr("Die Kanten ergeben kein Viereck – Ecken prüfen oder Linien von Hand markieren (D)")));
 
     // 6. The shape and its uncertainty from the edges.
-    AspectOptions aspect = options.aspect;
+    AspectOptions aspect = shape_options;
     aspect.click_px = 1.0;
     result.clicks_aspect = estimate_aspect(order_points(moved), working, aspect);
     AspectEstimate estimate = estimate_aspect(as_ordered(quad.corners), working, aspect);
     for (int round = 0; round < 3; ++round) {
-        const auto estimator = estimator_for(estimate.source, working, aspect);
+        const auto estimator = aspect_estimator(estimate.source, working, aspect);
         if (!estimator)
             break;
         const auto per_pixel = aspect_sensitivity(*estimator, as_ordered(quad.corners), 1.0);
         const auto sigma = quad_ratio_sigma(quad, *estimator, frame);
         if (!per_pixel || !sigma || !(*per_pixel > 0.0))
             break;
-        const double corner_sigma = *sigma / *per_pixel;
+        const double corner_sigma =
+            std::hypot(*sigma, center_ratio_sigma(as_ordered(quad.corners), estimate.source, working, aspect,
+                                                  center_sigma)) /
+            *per_pixel;
         const AspectSource before = estimate.source;
         aspect.click_px = corner_sigma;
         estimate = estimate_aspect(as_ordered(quad.corners), working, aspect);
@@ -303,7 +320,11 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     result.edges_vertical = static_cast<int>(vanishing[1]->inliers.size());
 
     std::string lens_text = CoreText::str(CoreText::tr("keine Objektivkorrektur"));
-    if (lens && lens->model == LENS_MODEL_DIVISION)
+    if (lens && lens->model == LENS_MODEL_DIVISION && lens->optical_center)
+        lens_text = CoreText::str(CoreText::tr("k1 = %1, optische Mitte bei (%2, %3) px")
+                                      .arg(CoreText::q(minus_sign(fixed(lens->k1, 2))),
+                                           CoreText::q(fixed(lens->center.x, 0)), CoreText::q(fixed(lens->center.y, 0))));
+    else if (lens && lens->model == LENS_MODEL_DIVISION)
         lens_text = "k1 = " + minus_sign(fixed(lens->k1, 2));
     else if (lens)
         lens_text = CoreText::str(CoreText::tr("Objektivprofil"));

@@ -238,6 +238,42 @@ std::optional<double> aspect_sensitivity(const AspectEstimator& estimate, const 
     return std::sqrt(sum) * click_px;
 }
 
+std::optional<AspectEstimator> aspect_estimator(AspectSource source, cv::Size image_size,
+                                                const AspectOptions& options)
+{
+    AspectEstimator estimator;
+    switch (source) {
+    case AspectSource::Lifted:
+        estimator = [image_size](const OrderedCorners& c) { return _estimate_aspect_ratio(c, image_size); };
+        break;
+    case AspectSource::Angles:
+        estimator = [image_size](const OrderedCorners& c) { return _estimate_aspect_ratio_angles(c, image_size); };
+        break;
+    case AspectSource::AssumedFocal:
+    case AspectSource::GivenFocal: {
+        const double focal = options.focal_px.value_or(assumed_focal_px(image_size));
+        estimator = [image_size, focal](const OrderedCorners& c) {
+            return _estimate_aspect_ratio_with_focal(c, image_size, focal);
+        };
+        break;
+    }
+    case AspectSource::Plain:
+    case AspectSource::Known:
+        return std::nullopt;
+    }
+    if (!options.principal_point)
+        return estimator;
+    // The estimates take the principal point at the image centre: move the
+    // corners so that the given one lands there.
+    const cv::Point2d shift = cv::Point2d(image_size.width / 2.0, image_size.height / 2.0) - *options.principal_point;
+    return [estimator, shift](const OrderedCorners& c) {
+        OrderedCorners moved;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            moved[i] = cv::Point2f(static_cast<float>(c[i].x + shift.x), static_cast<float>(c[i].y + shift.y));
+        return estimator(moved);
+    };
+}
+
 AspectEstimate estimate_aspect(const OrderedCorners& corners, cv::Size image_size, const AspectOptions& options)
 {
     AspectEstimate result;
@@ -261,14 +297,9 @@ AspectEstimate estimate_aspect(const OrderedCorners& corners, cv::Size image_siz
         result.source = source;
         return true;
     };
-    const AspectEstimator exact = [&](const OrderedCorners& c) { return _estimate_aspect_ratio(c, image_size); };
-    const AspectEstimator angles = [&](const OrderedCorners& c) {
-        return _estimate_aspect_ratio_angles(c, image_size);
-    };
-    const double focal = options.focal_px.value_or(assumed_focal_px(image_size));
-    const AspectEstimator assumed = [&](const OrderedCorners& c) {
-        return _estimate_aspect_ratio_with_focal(c, image_size, focal);
-    };
+    const AspectEstimator exact = *aspect_estimator(AspectSource::Lifted, image_size, options);
+    const AspectEstimator angles = *aspect_estimator(AspectSource::Angles, image_size, options);
+    const AspectEstimator assumed = *aspect_estimator(AspectSource::AssumedFocal, image_size, options);
 
     switch (options.method) {
     case AspectMethod::Exact:

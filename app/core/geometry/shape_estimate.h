@@ -50,6 +50,10 @@ struct AspectOptions {
     // standard deviation (and so the guard) is computed for: 1 for clicked
     // corners; smaller for corners refined from the photograph's edges.
     double click_px = 1.0;
+    // The camera's principal point, in pixels of the image the corners are
+    // in, where the photograph determined it (the centre of a lens fitted
+    // from its edges); otherwise the image centre is taken.
+    std::optional<cv::Point2d> principal_point;
 };
 
 struct AspectEstimate {
@@ -114,6 +118,12 @@ std::optional<double> _estimate_aspect_ratio_with_focal(const OrderedCorners& co
 double assumed_focal_px(cv::Size image_size);
 
 using AspectEstimator = std::function<std::optional<double>(const OrderedCorners&)>;
+
+// The estimator behind a source as estimate_aspect uses it (the options'
+// focal length and principal point); absent where nothing is estimated
+// (plain, known).
+std::optional<AspectEstimator> aspect_estimator(AspectSource source, cv::Size image_size,
+                                                const AspectOptions& options);
 
 // Standard deviation of an estimate for independent click errors of
 // `click_px` in each of the eight coordinates, from central differences of

@@ -366,13 +366,14 @@ std::optional<StraightnessFit> fit_division_lines(cv::Size original_size,
                 }
             }
             // The chi-square tail with two degrees of freedom is exp(-w / 2).
+            if (std::isfinite(sigma))
+                fit.center_sigma = sigma;
             if (f_test(ss_after, ss_center, 2, dof).second < options.significance &&
                 std::exp(-wald / 2.0) < options.significance && sigma <= kMaxCenterSigma * radius) {
                 p = *with_center;
                 ss_after = ss_center;
                 parameters = 3;
                 fit.center_fitted = true;
-                fit.center_sigma = sigma;
             }
         }
     }

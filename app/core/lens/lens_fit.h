@@ -42,7 +42,10 @@ struct StraightnessFit {
     double rms_before = 0.0;     // pixels: the points' distance from their best straight lines
     double rms_after = 0.0;      // the same after the correction
     double k1_sigma = 0.0;       // standard deviation of k1, from the residual noise
-    double center_sigma = 0.0;   // pixels, larger axis; 0 when the centre is not fitted
+    // How well the lines place the centre (pixels, larger axis), also when it
+    // stays at the photograph's centre for want of a clear move; 0 when it was
+    // not tried.
+    double center_sigma = 0.0;
     int points = 0;
     int lines = 0;
     int dof = 0;                 // degrees of freedom of the residual after the fit

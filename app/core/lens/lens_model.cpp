@@ -187,6 +187,13 @@ bool LensCorrection::prepare(cv::Size size)
     return true;
 }
 
+std::optional<cv::Point2d> LensCorrection::principal_point() const
+{
+    if (!optical_center || !is_prepared())
+        return std::nullopt;
+    return center + offset;
+}
+
 cv::Point2d LensCorrection::undistort(cv::Point2d original) const
 {
     const cv::Point2d d = original - center;
@@ -219,6 +226,8 @@ Json LensCorrection::to_dict() const
         d["k1"] = k1;
     }
     d["center"] = to_json(Point{Num(center.x), Num(center.y)});
+    if (optical_center)
+        d["optical_center"] = true;
     if (!lines.empty()) {
         Json list = Json::array();
         for (const PointList& line : lines)
@@ -254,6 +263,12 @@ LensCorrection LensCorrection::from_dict(const Json& d)
         c.center = {p.x.value(), p.y.value()};
     } else {
         c.center = {std::numeric_limits<double>::quiet_NaN(), 0.0};  // the photograph's centre, in prepare
+    }
+    if (const auto it = d.find("optical_center"); it != d.end()) {
+        if (!it->is_boolean())
+            throw FormatError(
+                CoreText::str(CoreText::tr("\"lens_correction\": \"optical_center\" muss true oder false sein")));
+        c.optical_center = it->get<bool>();
     }
     if (const auto it = d.find("lines"); it != d.end()) {
         if (!it->is_array())

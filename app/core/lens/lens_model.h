@@ -38,6 +38,10 @@ struct LensCorrection {
     std::array<double, 5> coefficients{1.0, 0.0, 0.0, 0.0, 0.0};  // profile polynomial c0 ... c4
     cv::Point2d center;                                   // distortion centre, original pixels
     std::vector<PointList> lines;                         // the straightened lines, original pixels
+    // The centre is the camera's optical centre as well: the photograph's
+    // edges determined it beyond their noise. Otherwise the optical centre is
+    // taken at the photograph's centre.
+    bool optical_center = false;
     // A profile's names, as shown in the menu.
     std::string camera;
     std::string lens;
@@ -60,6 +64,10 @@ struct LensCorrection {
     bool prepare(cv::Size original_size);
     bool is_prepared() const { return radius > 0.0 && !corrected_size.empty(); }
 
+    // The optical centre in pixels of the corrected photograph, where the
+    // centre is the optical one and the frame is prepared.
+    std::optional<cv::Point2d> principal_point() const;
+
     // Original pixel -> corrected pixel.
     cv::Point2d undistort(cv::Point2d original) const;
     // Corrected pixel -> original pixel; absent where no photographed point
@@ -72,7 +80,8 @@ struct LensCorrection {
     // Ratio undistorted radius / distorted radius at the normalised distorted radius r_d.
     double undistortion_factor(double r_d) const;
 
-    // The project file member: model, parameters, centre and lines.
+    // The project file member: model, parameters, centre (and whether it is
+    // the optical centre: "optical_center", written only when it is) and lines.
     Json to_dict() const;
     // Reads to_dict's form; FormatError for a broken value. Not yet prepared.
     static LensCorrection from_dict(const Json& d);

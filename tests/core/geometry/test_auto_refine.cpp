@@ -160,6 +160,39 @@ TEST(AutoRefine, CornersComeBackInTheFrameOfTheLensInForceAfterwards)
     }
 }
 
+TEST(AutoRefine, OpticalCentreOffTheMiddleIsTakenFromTheLensFit)
+{
+    // Small cameras are seldom built on their sensor's middle: lens and
+    // optical axis sit some pixels off it. Where the edges move the lens
+    // centre clearly, it is the optical centre for the shape too, and the ±
+    // counts how well they place it; a centred camera keeps the middle.
+    struct Case {
+        cv::Point2d shift;
+        double yaw, pitch;
+        bool optical;
+    };
+    for (const Case& c : {Case{{0, 0}, 25, -8, false}, Case{{45, -30}, 25, -8, true}, Case{{-40, 25}, -30, 6, true}}) {
+        SCOPED_TRACE(c.shift);
+        FacadeView view;
+        view.yaw_deg = c.yaw, view.pitch_deg = c.pitch, view.k1 = -0.2, view.optical_center_shift = c.shift;
+        const FacadePhoto truth = render_facade(view);
+        std::mt19937 rng(7);
+        const PointList clicks = click_corners(truth, 1.0, rng);
+        const AutoRefineResult r = auto_refine(truth.photo, clicks, {}, nullptr);
+        ASSERT_EQ(r.status, AutoRefineStatus::Refined) << r.message;
+        ASSERT_TRUE(r.lens);
+        EXPECT_EQ(r.lens->optical_center, c.optical);
+        EXPECT_EQ(r.lens->principal_point().has_value(), c.optical);
+        if (c.optical) {
+            EXPECT_LT(cv::norm(r.lens->center - truth.lens.center), 6.0);
+        }
+        EXPECT_NEAR(r.aspect.ratio, truth.aspect, 0.003 * truth.aspect);
+        ASSERT_TRUE(r.aspect.sigma);
+        EXPECT_LT(std::abs(r.aspect.ratio - truth.aspect), 3.0 * *r.aspect.sigma);
+        EXPECT_TRUE(r.warning.empty()) << r.warning;
+    }
+}
+
 // Real photographs of a chessboard (OpenCV's sample data, when installed)
 // through a webcam's strong barrel lens. The board's rows are edges whose
 // contrast changes sign from square to square, and the photographs carry a

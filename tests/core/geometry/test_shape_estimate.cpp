@@ -114,6 +114,33 @@ TEST(AspectEstimate, KnownFocalLengthOrKnownSizeDecide)
     EXPECT_FALSE(known.uncertain());
 }
 
+TEST(AspectEstimate, PrincipalPointOffTheMiddleIsTakenWhereGiven)
+{
+    // A camera whose optical centre lies 150 px right of and 90 px above the
+    // photograph's middle: the view moves with it.
+    const cv::Point2f off(150.0f, -90.0f);
+    OrderedCorners o = view(kPhoto, 2800, 35, -12, 1.5, 6.0);
+    for (cv::Point2f& p : o)
+        p += off;
+    const AspectEstimate middle = estimate_aspect(o, kPhoto);
+    EXPECT_GT(std::abs(middle.ratio / 1.5 - 1.0), 0.01);  // the middle assumed: a plainly wrong shape
+
+    AspectOptions options;
+    options.principal_point = cv::Point2d(kPhoto.width / 2.0 + off.x, kPhoto.height / 2.0 + off.y);
+    const AspectEstimate e = estimate_aspect(o, kPhoto, options);
+    EXPECT_EQ(e.source, AspectSource::Lifted);
+    EXPECT_NEAR(e.ratio, 1.5, 1.5e-4);
+    // The ± and the estimator behind it see the same principal point.
+    const auto estimator = aspect_estimator(AspectSource::Lifted, kPhoto, options);
+    ASSERT_TRUE(estimator);
+    EXPECT_EQ(*(*estimator)(o), e.ratio);
+    EXPECT_EQ(*e.sigma, *aspect_sensitivity(*estimator, o));
+    // At the middle the option changes nothing, bit for bit.
+    options.principal_point = cv::Point2d(kPhoto.width / 2.0, kPhoto.height / 2.0);
+    const OrderedCorners centred = view(kPhoto, 2800, 35, -12, 1.5, 6.0);
+    EXPECT_EQ(estimate_aspect(centred, kPhoto, options).ratio, estimate_aspect(centred, kPhoto).ratio);
+}
+
 TEST(AspectEstimate, SensitivityIsUndefinedWhereAMovedClickGivesNoEstimate)
 {
     const AspectEstimator exact = [](const OrderedCorners& c) { return _estimate_aspect_ratio(c, {800, 600}); };

@@ -180,8 +180,12 @@ TEST(LensModel, ModelsThatFoldOverThePhotographAreRefused)
 TEST(LensModel, ProjectMemberReadsBackToTheSameMapping)
 {
     std::vector<PointList> lines = {{{Num(1), Num(2)}, {Num(3.5), Num(4)}, {Num(5), Num(6)}}};
+    LensCorrection optical = LensCorrection::division(kPhoto, -0.2, lines);
+    optical.center += cv::Point2d(31.5, -17.25);
+    optical.optical_center = true;
+    ASSERT_TRUE(optical.prepare(kPhoto));
     for (const LensCorrection& lens :
-         {LensCorrection::division(kPhoto, -0.123456789, lines),
+         {LensCorrection::division(kPhoto, -0.123456789, lines), optical,
           LensCorrection::profile(kPhoto, {1.0, 0.001, -0.05, 0.002, 0.003}, "Kamera X", "Objektiv Y", 18.5)}) {
         const Json d = lens.to_dict();
         EXPECT_EQ(d["model"], lens.model);
@@ -191,7 +195,12 @@ TEST(LensModel, ProjectMemberReadsBackToTheSameMapping)
         EXPECT_EQ(back.corrected_size, lens.corrected_size);
         const cv::Point2d p(77.25, 801.5);
         EXPECT_EQ(back.undistort(p), lens.undistort(p));  // bit for bit
+        // Only a centre that is the optical one is said to be.
+        EXPECT_EQ(d.contains("optical_center"), lens.optical_center);
+        EXPECT_EQ(back.principal_point(), lens.principal_point());
     }
+    EXPECT_EQ(*optical.principal_point(), optical.center + optical.offset);
+    EXPECT_THROW(LensCorrection::from_dict(Json::parse(R"({"model": "division", "optical_center": 1})")), FormatError);
     EXPECT_THROW(LensCorrection::from_dict(Json::parse(R"({"model": "fisheye"})")), FormatError);
     EXPECT_THROW(LensCorrection::from_dict(Json::parse(R"({"model": "division", "center": 3})")), FormatError);
 }

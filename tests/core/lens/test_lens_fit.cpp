@@ -181,10 +181,14 @@ TEST(LensFitSignificance, CentreIsFittedOnlyWhereTheLinesDetermineIt)
             EXPECT_NEAR(fit->center.x, truth.center.x, 3.0);
             EXPECT_NEAR(fit->center.y, truth.center.y, 3.0);
         }
+        // How well the lines place the centre is known whether it moved or not.
+        EXPECT_GT(fit->center_sigma, 0.0);
+        EXPECT_LT(fit->center_sigma, 3.0);
         // Without fitting the centre, the fit about the photograph's centre.
         const auto fixed_centre = fit_division_lines(size, lines);
         ASSERT_TRUE(fixed_centre);
         EXPECT_FALSE(fixed_centre->center_fitted);
         EXPECT_EQ(fixed_centre->center, cv::Point2d(600, 450));
+        EXPECT_EQ(fixed_centre->center_sigma, 0.0);
     }
 }

@@ -1,7 +1,8 @@
 // A project refined from the photograph's edges: the refined corners and the
 // fitted lens go into the usual members, the refinement's own member records
 // the edges and the corners' uncertainty, and the project reopens with the
-// same homography and the same ± of its shape.
+// same homography and the same ± of its shape, the optical centre the edges
+// placed included.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ TEST(ProjectRefinement, RefinedProjectReopensWithTheSameHomographyBitForBit)
     QTemporaryDir dir;
     synthetic::FacadeView view;
     view.k1 = -0.15;
+    view.optical_center_shift = {40, -28};  // the edges place the optical centre off the middle
     const synthetic::FacadePhoto truth = synthetic::render_facade(view);
     const std::string photo_path = dir.filePath("facade.png").toStdString();
     ASSERT_TRUE(cv::imwrite(photo_path, truth.photo));
@@ -40,6 +42,7 @@ TEST(ProjectRefinement, RefinedProjectReopensWithTheSameHomographyBitForBit)
     const AutoRefineResult r = auto_refine(project.source_image, project.corners, {}, nullptr, options);
     ASSERT_EQ(r.status, AutoRefineStatus::Refined) << r.message;
     ASSERT_TRUE(r.lens);
+    ASSERT_TRUE(r.lens->optical_center);
 
     // What the window does with the result.
     project.corners = r.corners;
@@ -60,12 +63,14 @@ TEST(ProjectRefinement, RefinedProjectReopensWithTheSameHomographyBitForBit)
     ASSERT_TRUE(project.save(png).ok());
     const std::string text = read_text(dir.filePath("facade_rectified.json").toStdString());
     EXPECT_NE(text.find("\"auto_refinement\": {\n    \"edges\": " + std::to_string(r.edges_used)), std::string::npos);
+    EXPECT_NE(text.find("\"optical_center\": true"), std::string::npos);
 
     const Project back = Project::load(dir.filePath("facade_rectified.json").toStdString());
     ASSERT_TRUE(back.auto_refinement);
     EXPECT_EQ(back.auto_refinement->corner_sigma_px, r.corner_sigma_px);
     EXPECT_TRUE(same_points(back.corners, r.corners));
     ASSERT_TRUE(back.lens_correction);
+    EXPECT_EQ(back.aspect_options().principal_point, r.lens->principal_point());
     const auto geometry = rectification_geometry(working_size(back.source_image.size(), back.lens_correction),
                                                  back.corners, back.aspect_options());
     ASSERT_TRUE(geometry);
