@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/format.h"
+#include "core/geometry/corner_roles.h"
 #include "core/geometry/line_segments.h"
 #include "core/geometry/rectification.h"
 #include "core/geometry/refine_sides.h"
@@ -44,27 +45,17 @@ std::optional<std::array<int, 4>> corner_roles(const PointList& pts)
 {
     if (pts.size() != 4)
         return std::nullopt;
-    std::array<cv::Point2f, 4> p;
-    for (int i = 0; i < 4; ++i)
-        p[i] = {static_cast<float>(pts[i].x.value()), static_cast<float>(pts[i].y.value())};
-    int tl = 0, br = 0, tr = 0, bl = 0;
-    for (int i = 1; i < 4; ++i) {
-        const float s = p[i].x + p[i].y, d = p[i].y - p[i].x;
-        if (s < p[tl].x + p[tl].y)
-            tl = i;
-        if (s > p[br].x + p[br].y)
-            br = i;
-        if (d < p[tr].y - p[tr].x)
-            tr = i;
-        if (d > p[bl].y - p[bl].x)
-            bl = i;
-    }
-    std::array<int, 4> roles{tl, tr, br, bl};
+    std::vector<cv::Point2f> p;
+    for (const Point& q : pts)
+        p.emplace_back(static_cast<float>(q.x.value()), static_cast<float>(q.y.value()));
+    std::array<int, 4> roles{};
     std::array<bool, 4> seen{};
-    for (int r : roles) {
-        if (seen[r])
+    const std::array<std::size_t, 4> indices = corner_role_indices(p);
+    for (int r = 0; r < 4; ++r) {
+        if (seen[indices[r]])
             return std::nullopt;  // one point in two roles: no rectangle
-        seen[r] = true;
+        seen[indices[r]] = true;
+        roles[r] = static_cast<int>(indices[r]);
     }
     return roles;
 }

@@ -8,6 +8,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/geometry/corner_roles.h"
+
 namespace trevanox {
 
 namespace {
@@ -74,24 +76,9 @@ OrderedCorners order_points(const PointList& pts)
     for (const Point& q : pts)
         p.emplace_back(static_cast<float>(q.x.value()), static_cast<float>(q.y.value()));
 
-    std::size_t tl = 0, br = 0, tr = 0, bl = 0;
-    for (std::size_t i = 1; i < p.size(); ++i) {
-        const float s = p[i].x + p[i].y;
-        const float d = p[i].y - p[i].x;
-        // Strict comparisons: on a tie the earlier point keeps the role.
-        if (s < p[tl].x + p[tl].y)
-            tl = i;
-        if (s > p[br].x + p[br].y)
-            br = i;
-        if (d < p[tr].y - p[tr].x)
-            tr = i;
-        if (d > p[bl].y - p[bl].x)
-            bl = i;
-    }
-    ordered[0] = p[tl];
-    ordered[1] = p[tr];
-    ordered[2] = p[br];
-    ordered[3] = p[bl];
+    const std::array<std::size_t, 4> roles = corner_role_indices(p);
+    for (int r = 0; r < 4; ++r)
+        ordered[r] = p[roles[r]];
     return ordered;
 }
 
