@@ -1089,7 +1089,7 @@ More in the manual page: man trevanox-cli
         <translation>Drawing: object expected, %1 found</translation>
     </message>
     <message>
-        <location filename="../app/core/geometry/auto_refine.cpp" line="+143"/>
+        <location filename="../app/core/geometry/auto_refine.cpp" line="+134"/>
         <source>Für die Verfeinerung werden das Bild und vier Ecken gebraucht.</source>
         <translation>The refinement needs the image and four corners.</translation>
     </message>
@@ -1381,7 +1381,7 @@ More in the manual page: man trevanox-cli
         <translation>The correction found would fold the image. No correction applied.</translation>
     </message>
     <message>
-        <location filename="../app/core/mosaic/mosaic_image.cpp" line="+300"/>
+        <location filename="../app/core/mosaic/mosaic_image.cpp" line="+302"/>
         <source>Das Mosaik wäre zu groß für den Arbeitsspeicher: %1 × %2 Pixel, höchstens %3 Millionen Pixel sind möglich.</source>
         <translation>The mosaic would be too large for the memory: %1 × %2 pixels, at most %3 million pixels are possible.</translation>
     </message>
@@ -1391,13 +1391,17 @@ More in the manual page: man trevanox-cli
         <translation>The mosaic could not be computed: not enough memory.</translation>
     </message>
     <message>
-        <location line="+9"/>
-        <location line="+32"/>
+        <location line="-27"/>
         <source>Das erste Foto fehlt.</source>
         <translation>The first photo is missing.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+6"/>
+        <source>Foto %1 fehlt: %2</source>
+        <translation>Photo %1 is missing: %2</translation>
+    </message>
+    <message>
+        <location line="+60"/>
         <source>Das bisherige Mosaik passt nicht zu seinen Fotos.</source>
         <translation>The existing mosaic does not match its photos.</translation>
     </message>

@@ -276,22 +276,24 @@ void put_first(cv::Mat& canvas, cv::Point offset, const MosaicLayer& first)
                         cv::BORDER_CONSTANT, kBackground);
 }
 
-bool photos_present(const std::vector<MosaicPhoto>& photos, std::string* refusal)
-{
-    for (std::size_t i = 0; i < photos.size(); ++i) {
-        if (photos[i].image.empty() || photos[i].image.size() != photos[i].size) {
-            if (refusal)
-                *refusal = "Foto " + std::to_string(i + 2) + " fehlt: " + photos[i].path;
-            return false;
-        }
-    }
-    return true;
-}
-
-// The layout, unless its canvas is refused.
+// The layout of the first photograph and the added ones, unless one of them
+// is missing or the canvas is refused.
 std::optional<MosaicLayout> checked_layout(const MosaicBase& base, const std::vector<MosaicPhoto>& photos,
                                            const MosaicOptions& options, std::string* refusal)
 {
+    if (base.image.empty()) {
+        if (refusal)
+            *refusal = CoreText::str(CoreText::tr("Das erste Foto fehlt."));
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+        if (photos[i].image.empty() || photos[i].image.size() != photos[i].size) {
+            if (refusal)
+                *refusal = CoreText::str(CoreText::tr("Foto %1 fehlt: %2")
+                                             .arg(QString::number(i + 2), CoreText::q(photos[i].path)));
+            return std::nullopt;
+        }
+    }
     auto layout = mosaic_layout(base.canvas, photos, refusal);
     if (layout && options.max_pixels > 0 &&
         static_cast<std::int64_t>(layout->canvas.width) * layout->canvas.height > options.max_pixels) {
@@ -315,13 +317,6 @@ const char* const kComputeFailure =
 std::optional<MosaicImage> build_mosaic(const MosaicBase& base, const std::vector<MosaicPhoto>& photos,
                                         const MosaicOptions& options, std::string* refusal)
 {
-    if (base.image.empty()) {
-        if (refusal)
-            *refusal = CoreText::str(CoreText::tr("Das erste Foto fehlt."));
-        return std::nullopt;
-    }
-    if (!photos_present(photos, refusal))
-        return std::nullopt;
     const auto layout = checked_layout(base, photos, options, refusal);
     if (!layout)
         return std::nullopt;
@@ -347,13 +342,6 @@ std::optional<MosaicImage> extend_mosaic(const MosaicImage& current, const Mosai
 {
     if (photos.empty())
         return build_mosaic(base, photos, options, refusal);
-    if (base.image.empty()) {
-        if (refusal)
-            *refusal = CoreText::str(CoreText::tr("Das erste Foto fehlt."));
-        return std::nullopt;
-    }
-    if (!photos_present(photos, refusal))
-        return std::nullopt;
     const auto layout = checked_layout(base, photos, options, refusal);
     if (!layout)
         return std::nullopt;
