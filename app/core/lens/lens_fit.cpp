@@ -365,9 +365,9 @@ std::optional<StraightnessFit> fit_division_lines(cv::Size original_size,
                     wald = cv::Mat(shift.t() * inverse * shift).at<double>(0, 0);
                 }
             }
-            // The chi-square tail with two degrees of freedom is exp(-w / 2).
             if (std::isfinite(sigma))
                 fit.center_sigma = sigma;
+            // The chi-square tail with two degrees of freedom is exp(-w / 2).
             if (f_test(ss_after, ss_center, 2, dof).second < options.significance &&
                 std::exp(-wald / 2.0) < options.significance && sigma <= kMaxCenterSigma * radius) {
                 p = *with_center;
