@@ -311,13 +311,14 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     result.edges_vertical = static_cast<int>(vanishing[1]->inliers.size());
 
     std::string lens_text = CoreText::str(CoreText::tr("keine Objektivkorrektur"));
-    if (lens && lens->model == LENS_MODEL_DIVISION && lens->optical_center)
-        lens_text = CoreText::str(CoreText::tr("k1 = %1, optische Mitte bei (%2, %3) px")
-                                      .arg(CoreText::q(minus_sign(fixed(lens->k1, 2))),
-                                           CoreText::q(fixed(lens->center.x, 0)), CoreText::q(fixed(lens->center.y, 0))));
-    else if (lens && lens->model == LENS_MODEL_DIVISION)
-        lens_text = "k1 = " + minus_sign(fixed(lens->k1, 2));
-    else if (lens)
+    if (lens && lens->model == LENS_MODEL_DIVISION) {
+        const std::string k1 = minus_sign(fixed(lens->k1, 2));
+        lens_text = lens->optical_center
+                        ? CoreText::str(CoreText::tr("k1 = %1, optische Mitte bei (%2, %3) px")
+                                            .arg(CoreText::q(k1), CoreText::q(fixed(lens->center.x, 0)),
+                                                 CoreText::q(fixed(lens->center.y, 0))))
+                        : "k1 = " + k1;
+    } else if (lens)
         lens_text = CoreText::str(CoreText::tr("Objektivprofil"));
     // Three decimals, more while the ± would show as zero.
     int decimals = 3;

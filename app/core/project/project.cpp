@@ -125,15 +125,8 @@ AspectOptions Project::aspect_options() const
     options.focal_px = focal_px;
     if (auto_refinement)
         options.click_px = auto_refinement->corner_sigma_px;
-    if (lens_correction && lens_correction->optical_center) {
-        if (lens_correction->is_prepared()) {
-            options.principal_point = lens_correction->principal_point();
-        } else {
-            LensCorrection prepared = *lens_correction;
-            if (prepared.prepare(source_image.size()))
-                options.principal_point = prepared.principal_point();
-        }
-    }
+    if (lens_correction)
+        options.principal_point = lens_correction->principal_point();  // loading prepares the correction
     return options;
 }
 
