@@ -170,13 +170,14 @@ std::optional<double> error_of(cv::Size size, const PointList& corners, const As
     return std::abs(geometry->aspect.ratio / truth - 1.0);
 }
 
-Trial run(const Photo& photo, const PointList& clicks, double truth)
+Trial run(const Photo& photo, const PointList& clicks, double truth, const std::vector<PhotoEdges>& same_camera = {})
 {
     Trial t;
     const AspectOptions defaults;  // a new project: guarded method, no focal length, no known size
     t.clicks_error = error_of(photo.image.size(), clicks, defaults, truth);
     AutoRefineOptions options;
     options.aspect = defaults;
+    options.same_camera = same_camera;
     const AutoRefineResult r = auto_refine(photo.image, clicks, {}, nullptr, options);
     t.message = r.message;
     t.warning = r.warning;
@@ -350,7 +351,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Comparison whole, noisy;
+    Comparison whole, noisy, pooled, pooled_noisy;
+    // The edges of every photograph, for the lens from all photographs of its camera.
+    std::vector<PhotoEdges> edges;
+    for (const Photo& p : photos)
+        edges.push_back(find_photo_edges(p.image));
+    const auto same_camera = [&](std::size_t n) {
+        std::vector<PhotoEdges> others;
+        for (std::size_t m = 0; m < photos.size(); ++m)
+            if (m != n && photos[m].left == photos[n].left)
+                others.push_back(edges[m]);
+        return others;
+    };
     Row limit, lens_only, diag_cf, diag_f, centred;
     const Calibration cameras[2] = {calibrate(photos, true), calibrate(photos, false)};
     if (detail)
@@ -365,6 +377,9 @@ int main(int argc, char** argv)
         const double truth = true_aspect(outer, c);
         const Trial t = run(p, c, truth);
         whole.add(t);
+        const std::vector<PhotoEdges> others = same_camera(n);
+        const Trial tp = run(p, c, truth, others);
+        pooled.add(tp);
         centred.add(t.centred_error);
         const std::optional<double> l = with_true_lens(p, cameras[p.left ? 0 : 1], true, true);
         diag_cf.add(with_true_lens(p, cameras[p.left ? 0 : 1], true, false));
@@ -381,6 +396,7 @@ int main(int argc, char** argv)
                 clicked[k] = {std::round(outer[k].x + noise(rng)), std::round(outer[k].y + noise(rng))};
             const PointList nc = as_points(clicked);
             noisy.add(run(p, nc, true_aspect(outer, nc)));
+            pooled_noisy.add(run(p, nc, true_aspect(outer, nc), others));
         }
         if (detail)
             std::printf("%-11s %7.2f%% %7.2f%% %7.2f%% %7.2f%%  %s%s "
@@ -390,8 +406,10 @@ int main(int argc, char** argv)
                         t.refused ? "REFUSED: " : "", t.message.c_str(), t.k1, t.edges_h, t.edges_v, t.sides, t.shift,
                         t.warning.empty() ? "" : " | ", t.warning.c_str());
         if (detail)
-            std::printf("            %s; optical centre at the lens centre: %.2f%%\n", t.lens_fit.c_str(),
-                        t.centred_error ? 100 * *t.centred_error : -1.0);
+            std::printf("            %s; optical centre at the lens centre: %.2f%%\n"
+                        "            lens from the camera's photographs: %.2f%%, %s\n",
+                        t.lens_fit.c_str(), t.centred_error ? 100 * *t.centred_error : -1.0,
+                        tp.refined_error ? 100 * *tp.refined_error : -1.0, tp.message.c_str());
     }
 
     std::printf("\n%zu chessboard photographs (%s), aspect error |a / 1.6 - 1| of the rectified 8 x 5 squares;\n"
@@ -404,6 +422,8 @@ int main(int argc, char** argv)
     const std::string with_noise = " (1 px noise, " + std::to_string(draws) + " draws each)";
     print_row(("four clicks" + with_noise).c_str(), noisy.clicks);
     print_row(("four clicks + U" + with_noise).c_str(), noisy.refined, noisy.counts());
+    print_row("four clicks + U, lens from the camera's photos", pooled.refined, pooled.counts());
+    print_row(("four clicks + U, camera's photos" + with_noise).c_str(), pooled_noisy.refined, pooled_noisy.counts());
     print_row("U, optical centre at the lens centre", centred);
     print_row("calibrated lens, centre assumed in the middle", lens_only);
     print_row("calibrated lens and centre, focal estimated", diag_cf);

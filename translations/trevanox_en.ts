@@ -483,13 +483,13 @@ Use it as the horizontal reference anyway? No: click again.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../app/cli/rectify_command.cpp" line="+188"/>
+        <location filename="../app/cli/rectify_command.cpp" line="+230"/>
         <source>Gespeichert: %1</source>
         <translation>Saved: %1</translation>
     </message>
     <message>
         <location line="+11"/>
-        <location filename="../app/cli/rectify_command.cpp" line="-96"/>
+        <location filename="../app/cli/rectify_command.cpp" line="-97"/>
         <source>Die Datei gibt es schon: %1 (--force überschreibt sie).</source>
         <translation>The file already exists: %1 (--force overwrites it).</translation>
     </message>
@@ -643,12 +643,22 @@ Use it as the horizontal reference anyway? No: click again.</translation>
         <translation>Lens correction: profile %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <source>Objektivkorrektur: aus den Kanten von %1 Fotos, k1 = %2</source>
+        <translation>Lens correction: from the edges of %1 photos, k1 = %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Objektivkorrektur: begradigte Linien, k1 = %1</source>
         <translation>Lens correction: straightened lines, k1 = %1</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Optische Mitte: (%1, %2) ± %3 px, aus den Kanten von %4 Fotos</source>
+        <translation>Optical centre: (%1, %2) ± %3 px, from the edges of %4 photos</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Optische Mitte: (%1, %2) px, aus den Kanten des Fotos</source>
         <translation>Optical centre: (%1, %2) px, from the photo&apos;s edges</translation>
     </message>
@@ -745,7 +755,7 @@ Help: trevanox-cli --help</translation>
         <translation>Not enough memory.</translation>
     </message>
     <message>
-        <location filename="../app/cli/rectify_command.cpp" line="-63"/>
+        <location filename="../app/cli/rectify_command.cpp" line="-104"/>
         <source>Kein Ausgabepfad angegeben.</source>
         <translation>No output path given.</translation>
     </message>
@@ -775,7 +785,12 @@ Help: trevanox-cli --help</translation>
         <translation>Adding %1: %2</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+19"/>
+        <source>Suche Kanten in %1 …</source>
+        <translation>Finding edges in %1 …</translation>
+    </message>
+    <message>
+        <location line="+56"/>
         <source>Kein Objektivprofil für dieses Foto: die EXIF-Angaben nennen keine Kamera mit Objektiv und Brennweite, die die Objektivdatenbank kennt.</source>
         <translation>No lens profile for this photo: its EXIF data name no camera with lens and focal length that the lens database knows.</translation>
     </message>
@@ -790,7 +805,7 @@ Help: trevanox-cli --help</translation>
         <translation>Refining from the photo&apos;s edges …</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Entzerre %1×%2 px …</source>
         <translation>Rectifying %1×%2 px …</translation>
     </message>
@@ -1089,7 +1104,7 @@ More in the manual page: man trevanox-cli
         <translation>Drawing: object expected, %1 found</translation>
     </message>
     <message>
-        <location filename="../app/core/geometry/auto_refine.cpp" line="+134"/>
+        <location filename="../app/core/geometry/auto_refine.cpp" line="+127"/>
         <source>Für die Verfeinerung werden das Bild und vier Ecken gebraucht.</source>
         <translation>The refinement needs the image and four corners.</translation>
     </message>
@@ -1099,7 +1114,7 @@ More in the manual page: man trevanox-cli
         <translation>The four corners enclose no quadrilateral.</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+135"/>
         <location line="+9"/>
         <source>Die Kanten ergeben kein Viereck – Ecken prüfen oder Linien von Hand markieren (D)</source>
         <translation>The edges give no quadrilateral – check the corners or mark lines by hand (D)</translation>
@@ -1110,9 +1125,14 @@ More in the manual page: man trevanox-cli
         <translation>The edges do not match the clicked corners – check the corners or mark lines by hand (D)</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>keine Objektivkorrektur</source>
         <translation>no lens correction</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>aus %1 Fotos</source>
+        <translation>from %1 photos</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1120,7 +1140,7 @@ More in the manual page: man trevanox-cli
         <translation>k1 = %1, optical centre at (%2, %3) px</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Objektivprofil</source>
         <translation>lens profile</translation>
     </message>
@@ -1150,7 +1170,7 @@ More in the manual page: man trevanox-cli
         <translation>Not enough memory for the refinement.</translation>
     </message>
     <message>
-        <location filename="../app/core/geometry/auto_refine.h" line="+104"/>
+        <location filename="../app/core/geometry/auto_refine.h" line="+111"/>
         <source>Zu wenige gerade Kanten gefunden – Linien von Hand markieren (D)</source>
         <translation>Too few straight edges found – mark lines by hand (D)</translation>
     </message>
@@ -1356,7 +1376,7 @@ More in the manual page: man trevanox-cli
         <translation>The image could not be encoded as PNG for the SVG template</translation>
     </message>
     <message>
-        <location filename="../app/core/lens/lens_fit.cpp" line="+431"/>
+        <location filename="../app/core/lens/lens_fit.cpp" line="+426"/>
         <source>Objektiv korrigiert: k1 = %1 ± %2, Restabweichung %3 px (vorher %4 px)</source>
         <translation>Lens corrected: k1 = %1 ± %2, residual deviation %3 px (before %4 px)</translation>
     </message>
@@ -1780,7 +1800,7 @@ More in the manual page: man trevanox-cli
         <translation>%1 contains text that is not valid UTF-8</translation>
     </message>
     <message>
-        <location filename="../app/core/lens/lens_model.cpp" line="+244"/>
+        <location filename="../app/core/lens/lens_model.cpp" line="+249"/>
         <source>&quot;lens_correction&quot;: Objekt erwartet, %1 gefunden</source>
         <translation>&quot;lens_correction&quot;: object expected, %1 found</translation>
     </message>
@@ -1798,6 +1818,16 @@ More in the manual page: man trevanox-cli
         <location line="+16"/>
         <source>&quot;lens_correction&quot;: &quot;optical_center&quot; muss true oder false sein</source>
         <translation>&quot;lens_correction&quot;: &quot;optical_center&quot; must be true or false</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&quot;lens_correction&quot;: &quot;photos&quot; muss eine ganze Zahl ab 2 sein</source>
+        <translation>&quot;lens_correction&quot;: &quot;photos&quot; must be a whole number of at least 2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&quot;lens_correction&quot;: &quot;%1&quot; muss eine Zahl ab 0 sein</source>
+        <translation>&quot;lens_correction&quot;: &quot;%1&quot; must be a number of at least 0</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1902,6 +1932,51 @@ More in the manual page: man trevanox-cli
         <location line="+4"/>
         <source>&quot;auto_refinement&quot;: &quot;corner_sigma_px&quot; muss eine positive Zahl sein</source>
         <translation>&quot;auto_refinement&quot;: &quot;corner_sigma_px&quot; must be a positive number</translation>
+    </message>
+    <message>
+        <location filename="../app/core/lens/lens_from_photos.cpp" line="+47"/>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>das Foto selbst</source>
+        <translation>the photo itself</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>nicht lesbar</source>
+        <translation>not readable</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1×%2 px statt %3×%4 px</source>
+        <translation>%1×%2 px instead of %3×%4 px</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>andere Kamera, anderes Objektiv oder andere Brennweite</source>
+        <translation>another camera, lens or focal length</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>– nicht verwendet: %1</source>
+        <translation>– not used: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Kein weiteres Foto derselben Kamera in derselben Größe.</source>
+        <translation>No further photo of the same camera at the same size.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Objektiv aus %1 Fotos: k1 = %2, optische Mitte bei (%3, %4) px</source>
+        <translation>Lens from %1 photos: k1 = %2, optical centre at (%3, %4) px</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Objektiv aus %1 Fotos: k1 = %2</source>
+        <translation>Lens from %1 photos: k1 = %2</translation>
     </message>
 </context>
 <context>
@@ -3022,8 +3097,8 @@ The program quits without saving.</translation>
     <message>
         <location line="-41"/>
         <location filename="../app/main_window_known_size.cpp" line="+68"/>
-        <location filename="../app/main_window_lens.cpp" line="+124"/>
-        <location line="+28"/>
+        <location filename="../app/main_window_lens.cpp" line="+133"/>
+        <location line="+61"/>
         <location filename="../app/main_window_mosaic.cpp" line="+94"/>
         <location filename="../app/main_window_rectification.cpp" line="+71"/>
         <source>Warnung</source>
@@ -3142,7 +3217,7 @@ Create it?</translation>
         <translation>Calibrate</translation>
     </message>
     <message>
-        <location filename="../app/main_window_lens.cpp" line="-108"/>
+        <location filename="../app/main_window_lens.cpp" line="-148"/>
         <source>&amp;Linien begradigen</source>
         <translation>&amp;Straighten lines</translation>
     </message>
@@ -3153,11 +3228,21 @@ Create it?</translation>
     </message>
     <message>
         <location line="+3"/>
+        <source>Objektiv aus weiteren Fotos…</source>
+        <translation>Lens from further photos…</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Das Objektiv aus den geraden Kanten mehrerer Fotos derselben Kamera bestimmen: die optische Mitte wird genauer als aus einem Foto</source>
+        <translation>Determine the lens from the straight edges of several photos of the same camera: the optical centre comes out more precisely than from one photo</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Korrektur entfernen</source>
         <translation>Remove correction</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Objektivprofil anwenden: %1</source>
         <translation>Apply lens profile: %1</translation>
     </message>
@@ -3178,7 +3263,22 @@ Create it?</translation>
         <translation>Lens profile applied: %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
+        <source>Weitere Fotos derselben Kamera</source>
+        <translation>Further photos of the same camera</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Suche gerade Kanten in %1 Fotos …</source>
+        <translation>Finding straight edges in %1 photos …</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Objektiv aus weiteren Fotos</source>
+        <translation>Lens from further photos</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Objektivkorrektur entfernt.</source>
         <translation>Lens correction removed.</translation>
     </message>
@@ -3582,12 +3682,13 @@ Really reset?</translation>
         <translation>Add photo</translation>
     </message>
     <message>
-        <location line="-58"/>
+        <location filename="../app/main_window_lens.cpp" line="-70"/>
+        <location filename="../app/main_window_mosaic.cpp" line="-58"/>
         <source>Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)</source>
         <translation>Image files (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;All files (*)</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location filename="../app/main_window_mosaic.cpp" line="+32"/>
         <source>Fotos hinzufügen geht erst, wenn das erste Foto entzerrt ist: 4 Ecken klicken.</source>
         <translation>Photos can be added only once the first photo is rectified: click 4 corners.</translation>
     </message>

@@ -90,4 +90,11 @@ bool parse_double(const std::string& text, double& out)
     return ec == std::errc() && ptr == last;
 }
 
+std::string minus_sign(std::string text)
+{
+    if (!text.empty() && text[0] == '-')
+        text.replace(0, 1, "\u2212");
+    return text;
+}
+
 }  // namespace trevanox

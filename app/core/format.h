@@ -19,6 +19,10 @@ double round_to(double value, int decimals);
 // point or an exponent: 100.0, 0.1, 1e-05, 1e+16 (the layout of Python's repr).
 std::string shortest(double value);
 
+// The text with a leading hyphen-minus made the typographic minus sign
+// (U+2212) for what the user reads: "−0.18".
+std::string minus_sign(std::string text);
+
 // Parses a decimal number with '.' as separator, whatever the locale.
 // Returns false when the whole text is not a number.
 bool parse_double(const std::string& text, double& out);

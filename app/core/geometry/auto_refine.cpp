@@ -32,13 +32,6 @@ constexpr int kMinEdgesPerDirection = 3;
 // The sides (top, bottom, left, right) that meet at each corner (top-left, ...).
 constexpr int kCornerSideIndex[4][2] = {{0, 2}, {0, 3}, {1, 3}, {1, 2}};
 
-std::string minus_sign(std::string text)
-{
-    if (!text.empty() && text[0] == '-')
-        text.replace(0, 1, "\u2212");
-    return text;
-}
-
 // Indices of the points that take the roles top-left, top-right,
 // bottom-right and bottom-left, as order_points assigns them.
 std::optional<std::array<int, 4>> corner_roles(const PointList& pts)
@@ -153,18 +146,30 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     AutoRefineResult result;
     result.edges_found = static_cast<int>(found.size());
 
-    // 2. The lens. A profile from the lens database stays; otherwise the
-    // edges and the marked lines decide.
+    // 2. The lens. A profile from the lens database stays, and so does a lens
+    // from the edges of several photographs unless they are given again;
+    // otherwise the edges (with those of the same camera's other photographs)
+    // and the marked lines decide.
     std::optional<LensCorrection> lens = current ? std::optional<LensCorrection>(*current) : std::nullopt;
     std::vector<int> lens_edges;
-    if (!current || current->model == LENS_MODEL_DIVISION) {
+    std::vector<const PhotoEdges*> others;
+    for (const PhotoEdges& other : options.same_camera)
+        if (other.size == size && !other.edges.empty())
+            others.push_back(&other);
+    if (!current || (current->model == LENS_MODEL_DIVISION && (current->photos < 2 || !others.empty()))) {
         std::vector<PointList> marked = manual_lines;
         if (current)
             marked.insert(marked.end(), current->lines.begin(), current->lines.end());
         std::vector<std::vector<cv::Point2d>> edge_points;
         for (const PhotoEdge& e : found)
             edge_points.push_back(e.points);
-        const EdgeLensFit fit = fit_lens_from_edges(size, edge_points, marked);
+        const int own = static_cast<int>(edge_points.size());
+        std::vector<const std::vector<std::vector<cv::Point2d>>*> photo_edges{&edge_points};
+        for (const PhotoEdges* other : others)
+            photo_edges.push_back(&other->edges);
+        const int photos = static_cast<int>(photo_edges.size());
+        const EdgeLensFit fit = photos >= 2 ? fit_lens_from_photos(size, photo_edges, marked)
+                                            : fit_lens_from_edges(size, edge_points, marked);
         result.lens_fit = fit.fit;
         if (fit.fit && fit.fit->improves()) {
             LensCorrection next = LensCorrection::division(size, fit.fit->k1, marked);
@@ -172,10 +177,17 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
             // A centre the edges moved clearly off the middle is the optical
             // centre too: small cameras are seldom built on their sensor's middle.
             next.optical_center = fit.fit->center_fitted;
+            if (photos >= 2) {
+                next.photos = photos;
+                next.center_sigma_px = fit.fit->center_sigma;
+                next.residual_px = fit.fit->rms_after;
+            }
             if (next.prepare(size)) {
                 lens = std::move(next);
                 result.lens_changed = true;
-                lens_edges = fit.edges_used;
+                for (int i : fit.edges_used)
+                    if (i < own)  // the overlay shows this photograph's edges only
+                        lens_edges.push_back(i);
             }
         }
     }
@@ -190,7 +202,16 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
     // How well the edges place the optical centre (pixels), whether it was
     // moved to the lens centre they fitted or kept in the middle for want of
     // a clear move; zero where no fit of theirs is in force.
-    const double center_sigma = result.lens_changed ? result.lens_fit->center_sigma : 0.0;
+    const bool pooled_kept = !result.lens_changed && in_force && in_force->photos >= 2;
+    const double center_sigma = result.lens_changed ? result.lens_fit->center_sigma
+                                : pooled_kept       ? in_force->center_sigma_px
+                                                    : 0.0;
+    // What the fitted lens leaves of the edges' bend (pixels per point): the
+    // one-parameter model is not the lens, and a corner carried into the
+    // corrected frame by it is no surer than the edges it straightened.
+    const double lens_residual = result.lens_changed ? result.lens_fit->rms_after
+                                 : pooled_kept       ? in_force->residual_px
+                                                     : 0.0;
     const ImageFrame frame(working);
     const PointList moved = convert_points(convert_points(corners, current, nullptr), nullptr, in_force);
     std::array<cv::Point2d, 4> clicked;  // by role
@@ -268,10 +289,11 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
         const auto sigma = quad_ratio_sigma(quad, *estimator, frame);
         if (!per_pixel || !sigma || !(*per_pixel > 0.0))
             break;
-        const double corner_sigma =
+        const double corner_sigma = std::hypot(
             std::hypot(*sigma, center_ratio_sigma(as_ordered(quad.corners), estimate.source, working, aspect,
                                                   center_sigma)) /
-            *per_pixel;
+                *per_pixel,
+            lens_residual);
         const AspectSource before = estimate.source;
         aspect.click_px = corner_sigma;
         estimate = estimate_aspect(as_ordered(quad.corners), working, aspect);
@@ -312,7 +334,9 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
 
     std::string lens_text = CoreText::str(CoreText::tr("keine Objektivkorrektur"));
     if (lens && lens->model == LENS_MODEL_DIVISION) {
-        const std::string k1 = minus_sign(fixed(lens->k1, 2));
+        std::string k1 = minus_sign(fixed(lens->k1, 2));
+        if (lens->photos >= 2)
+            k1 += " " + CoreText::str(CoreText::tr("aus %1 Fotos").arg(lens->photos));
         lens_text = lens->optical_center
                         ? CoreText::str(CoreText::tr("k1 = %1, optische Mitte bei (%2, %3) px")
                                             .arg(CoreText::q(k1), CoreText::q(fixed(lens->center.x, 0)),

@@ -26,6 +26,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/geometry/line_segments.h"
 #include "core/geometry/shape_estimate.h"
 #include "core/lens/lens_model.h"
 #include "core/number.h"
@@ -56,6 +57,12 @@ struct AutoRefineOptions {
     AspectOptions aspect;
     // Called with the share done (0 ... 1); returning false cancels.
     std::function<bool(double)> progress;
+    // The edges of other photographs taken with the same camera, lens and
+    // zoom (find_photo_edges); those of another size are left out. They join
+    // this photograph's edges in the lens fit: one photograph places the lens
+    // centre, and with it the optical centre, to some ten pixels, the edges
+    // of a dozen to one or two.
+    std::vector<PhotoEdges> same_camera;
 };
 
 struct AutoRefineResult {

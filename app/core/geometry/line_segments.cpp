@@ -211,6 +211,15 @@ std::vector<cv::Point2d> without_strays(std::vector<cv::Point2d> pts, double flo
 
 }  // namespace
 
+PhotoEdges find_photo_edges(const cv::Mat& photo, const std::function<bool()>& cancelled)
+{
+    PhotoEdges out;
+    out.size = photo.size();
+    for (PhotoEdge& e : detect_edges(photo, {}, cancelled))
+        out.edges.push_back(std::move(e.points));
+    return out;
+}
+
 FittedLine fit_line(const std::vector<cv::Point2d>& points)
 {
     FittedLine line;

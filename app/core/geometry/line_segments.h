@@ -40,6 +40,16 @@ struct EdgeDetectionOptions {
 std::vector<PhotoEdge> detect_edges(const cv::Mat& photo, const EdgeDetectionOptions& options = {},
                                     const std::function<bool()>& cancelled = {});
 
+// The straight edges of one photograph as plain points (original pixels, in
+// order along each edge) with the photograph's size: what the lens fit of
+// another photograph of the same camera takes from it.
+struct PhotoEdges {
+    cv::Size size;
+    std::vector<std::vector<cv::Point2d>> edges;
+};
+// Empty edges when `cancelled` says stop.
+PhotoEdges find_photo_edges(const cv::Mat& photo, const std::function<bool()>& cancelled = {});
+
 // Line fit of a point set: centroid, unit direction (from the first point
 // towards the last) and the root-mean-square distance of the points.
 struct FittedLine {

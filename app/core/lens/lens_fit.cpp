@@ -305,13 +305,6 @@ std::pair<double, double> f_test(double before, double after, int extra, int dof
     return {f, f_distribution_tail(f, extra, dof)};
 }
 
-std::string minus_sign(std::string text)
-{
-    if (!text.empty() && text[0] == '-')
-        text.replace(0, 1, "\u2212");
-    return text;
-}
-
 }  // namespace
 
 double f_distribution_tail(double f, double d1, double d2)
@@ -365,8 +358,10 @@ std::optional<StraightnessFit> fit_division_lines(cv::Size original_size,
                     wald = cv::Mat(shift.t() * inverse * shift).at<double>(0, 0);
                 }
             }
-            if (std::isfinite(sigma))
+            if (std::isfinite(sigma)) {
                 fit.center_sigma = sigma;
+                fit.free_center = with_center->c;
+            }
             // The chi-square tail with two degrees of freedom is exp(-w / 2).
             if (f_test(ss_after, ss_center, 2, dof).second < options.significance &&
                 std::exp(-wald / 2.0) < options.significance && sigma <= kMaxCenterSigma * radius) {

@@ -46,6 +46,9 @@ struct StraightnessFit {
     // stays at the photograph's centre for want of a clear move; 0 when it was
     // not tried.
     double center_sigma = 0.0;
+    // Where the lines put the centre when it is fitted freely, also when it
+    // stays in the middle; meaningful where center_sigma is set.
+    cv::Point2d free_center;
     int points = 0;
     int lines = 0;
     int dof = 0;                 // degrees of freedom of the residual after the fit

@@ -118,4 +118,33 @@ EdgeLensFit fit_lens_from_edges(cv::Size original_size, const std::vector<std::v
     return result;
 }
 
+EdgeLensFit fit_lens_from_photos(cv::Size original_size,
+                                 const std::vector<const std::vector<std::vector<cv::Point2d>>*>& photos,
+                                 const std::vector<PointList>& manual_lines)
+{
+    std::vector<std::vector<cv::Point2d>> all;
+    for (const auto* edges : photos)
+        all.insert(all.end(), edges->begin(), edges->end());
+    const int count = static_cast<int>(photos.size());
+    EdgeLensFit pooled = fit_lens_from_edges(original_size, all, manual_lines, kMaxLensEdges * std::max(1, count));
+    if (count < 2 || !pooled.fit || !(pooled.fit->center_sigma > 0.0))
+        return pooled;
+
+    // Birge's ratio of the photographs' own centres about the pooled one.
+    const cv::Point2d center = pooled.fit->center_fitted ? pooled.fit->center : pooled.fit->free_center;
+    double chi_square = 0.0;
+    int dof = 0;
+    for (const auto* edges : photos) {
+        const EdgeLensFit own = fit_lens_from_edges(original_size, *edges, {});
+        if (!own.fit || !(own.fit->center_sigma > 0.0))
+            continue;
+        const cv::Point2d d = own.fit->free_center - center;
+        chi_square += (d.x * d.x + d.y * d.y) / (own.fit->center_sigma * own.fit->center_sigma);
+        dof += 2;
+    }
+    if (dof > 2)
+        pooled.fit->center_sigma *= std::max(1.0, std::sqrt(chi_square / (dof - 2)));
+    return pooled;
+}
+
 }  // namespace trevanox

@@ -25,10 +25,26 @@ struct EdgeLensFit {
 // worth fitting.
 inline constexpr double kMinLensEdgeShare = 0.1;
 
+// The longest edges of one photograph that the lens fit takes.
+inline constexpr int kMaxLensEdges = 300;
+
 // Fits the division model (its centre too, where determined) to the long
 // edges (points in original pixels, in order along each edge) and the lines
 // marked by hand. At most `max_edges` of the longest edges are used.
 EdgeLensFit fit_lens_from_edges(cv::Size original_size, const std::vector<std::vector<cv::Point2d>>& edges,
-                                const std::vector<PointList>& manual_lines, int max_edges = 300);
+                                const std::vector<PointList>& manual_lines, int max_edges = kMaxLensEdges);
+
+// The lens from the edges of several photographs taken with one camera, lens
+// and zoom at one size (`photos`: each photograph's edges, as for
+// fit_lens_from_edges; the first is the one being refined), the marked lines
+// counted once. The edges of a dozen photographs place the centre some five
+// times better than one photograph's. Its σ is the fit's own, widened by the
+// factor by which the photographs' own centres scatter beyond their σ: the
+// edges of one photograph share errors (a bent board, a wrong edge) that the
+// fit counts as independent. `edges_used` indexes the photographs' edges in
+// turn (those of the first photograph first).
+EdgeLensFit fit_lens_from_photos(cv::Size original_size,
+                                 const std::vector<const std::vector<std::vector<cv::Point2d>>*>& photos,
+                                 const std::vector<PointList>& manual_lines);
 
 }  // namespace trevanox

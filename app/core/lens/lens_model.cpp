@@ -228,6 +228,11 @@ Json LensCorrection::to_dict() const
     d["center"] = to_json(Point{Num(center.x), Num(center.y)});
     if (optical_center)
         d["optical_center"] = true;
+    if (photos >= 2) {
+        d["photos"] = photos;
+        d["center_sigma_px"] = center_sigma_px;
+        d["residual_px"] = residual_px;
+    }
     if (!lines.empty()) {
         Json list = Json::array();
         for (const PointList& line : lines)
@@ -270,6 +275,19 @@ LensCorrection LensCorrection::from_dict(const Json& d)
                 CoreText::str(CoreText::tr("\"lens_correction\": \"optical_center\" muss true oder false sein")));
         c.optical_center = it->get<bool>();
     }
+    if (const auto it = d.find("photos"); it != d.end()) {
+        if (!it->is_number_integer() || it->get<long long>() < 2 || it->get<long long>() > 100000)
+            throw FormatError(
+                CoreText::str(CoreText::tr("\"lens_correction\": \"photos\" muss eine ganze Zahl ab 2 sein")));
+        c.photos = static_cast<int>(it->get<long long>());
+    }
+    for (const auto& [key, value] : {std::pair{"center_sigma_px", &c.center_sigma_px}, std::pair{"residual_px", &c.residual_px}})
+        if (const auto it = d.find(key); it != d.end()) {
+            if (!it->is_number() || !(it->get<double>() >= 0.0) || !(it->get<double>() < 1e6))
+                throw FormatError(CoreText::str(
+                    CoreText::tr("\"lens_correction\": \"%1\" muss eine Zahl ab 0 sein").arg(CoreText::q(key))));
+            *value = it->get<double>();
+        }
     if (const auto it = d.find("lines"); it != d.end()) {
         if (!it->is_array())
             throw FormatError(CoreText::str(CoreText::tr("\"lens_correction\": \"lines\" muss eine Liste sein")));

@@ -42,6 +42,14 @@ struct LensCorrection {
     // edges determined it beyond their noise. Otherwise the optical centre is
     // taken at the photograph's centre.
     bool optical_center = false;
+    // Fitted from the straight edges of this many photographs of one camera
+    // (0: not so; at least 2 otherwise), how well they placed the centre and
+    // how straight it left them (pixels per point): a lens from several
+    // photographs stays when one of them is refined again, which could only
+    // place the centre worse, and its uncertainty stays with it.
+    int photos = 0;
+    double center_sigma_px = 0.0;
+    double residual_px = 0.0;
     // A profile's names, as shown in the menu.
     std::string camera;
     std::string lens;
@@ -81,7 +89,9 @@ struct LensCorrection {
     double undistortion_factor(double r_d) const;
 
     // The project file member: model, parameters, centre (and whether it is
-    // the optical centre: "optical_center", written only when it is) and lines.
+    // the optical centre: "optical_center", written only when it is), lines,
+    // and for a lens from several photographs "photos", "center_sigma_px" and
+    // "residual_px".
     Json to_dict() const;
     // Reads to_dict's form; FormatError for a broken value. Not yet prepared.
     static LensCorrection from_dict(const Json& d);

@@ -245,4 +245,12 @@ std::string lens_profile_text(const LensProfile& profile)
     return profile.camera + " / " + profile.lens + " @ " + focal + " mm";
 }
 
+std::string camera_identity(const std::string& path)
+{
+    const auto info = read_lens_exif(path);
+    if (!info)
+        return {};
+    return info->camera_maker + '\n' + info->camera_model + '\n' + info->lens_model + '\n' + fixed(info->focal_mm, 1);
+}
+
 }  // namespace trevanox

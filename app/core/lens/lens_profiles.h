@@ -58,6 +58,11 @@ std::optional<double> focal_px_for_photo(const std::string& path, cv::Size image
 // number without it).
 std::string lens_profile_text(const LensProfile& profile);
 
+// What tells the camera, lens and zoom that took a photograph: maker, model,
+// lens and focal length from its EXIF tags (empty without them). Photographs
+// of one size with the same answer share one lens correction.
+std::string camera_identity(const std::string& path);
+
 // Both steps for a photograph file.
 std::optional<LensProfile> lens_profile_for_photo(const std::string& path, cv::Size image_size);
 

@@ -193,6 +193,64 @@ TEST(AutoRefine, OpticalCentreOffTheMiddleIsTakenFromTheLensFit)
     }
 }
 
+TEST(AutoRefine, TheSameCamerasPhotographsPlaceTheOpticalCentre)
+{
+    // A mild lens with its centre off the middle: one photograph's edges place
+    // it to about ten pixels, those of four photographs of the camera to a
+    // few. The pooled lens stays when a photograph is refined again alone.
+    const cv::Point2d shift(25, -15);
+    struct View {
+        double yaw, pitch;
+        unsigned seed;
+    };
+    std::vector<FacadePhoto> shots;
+    std::vector<PhotoEdges> edges;
+    for (const View v : {View{25, -8, 1}, View{-30, 6, 2}, View{15, -14, 3}, View{-20, 10, 4}}) {
+        FacadeView view;
+        view.yaw_deg = v.yaw, view.pitch_deg = v.pitch, view.seed = v.seed;
+        view.k1 = -0.06, view.optical_center_shift = shift;
+        shots.push_back(render_facade(view));
+        edges.push_back(find_photo_edges(shots.back().photo));
+    }
+    double single_worst = 0.0, pooled_worst = 0.0;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(i);
+        const FacadePhoto& truth = shots[i];
+        std::mt19937 rng(7 + static_cast<unsigned>(i));
+        const PointList clicks = click_corners(truth, 1.0, rng);
+        const AutoRefineResult single = auto_refine(truth.photo, clicks, {}, nullptr);
+        ASSERT_EQ(single.status, AutoRefineStatus::Refined) << single.message;
+        AutoRefineOptions options;
+        for (std::size_t j = 0; j < shots.size(); ++j)
+            if (j != i)
+                options.same_camera.push_back(edges[j]);
+        // Another size is another camera or a cropped photograph: left out.
+        cv::Mat smaller;
+        cv::resize(shots[(i + 1) % shots.size()].photo, smaller, {}, 0.75, 0.75, cv::INTER_AREA);
+        options.same_camera.push_back(find_photo_edges(smaller));
+        const AutoRefineResult pooled = auto_refine(truth.photo, clicks, {}, nullptr, options);
+        ASSERT_EQ(pooled.status, AutoRefineStatus::Refined) << pooled.message;
+        ASSERT_TRUE(single.lens && pooled.lens);
+        EXPECT_EQ(pooled.lens->photos, 4);
+        EXPECT_NE(pooled.message.find("aus 4 Fotos"), std::string::npos) << pooled.message;
+        EXPECT_TRUE(pooled.lens->optical_center);
+        single_worst = std::max(single_worst, cv::norm(single.lens->center - truth.lens.center));
+        pooled_worst = std::max(pooled_worst, cv::norm(pooled.lens->center - truth.lens.center));
+        EXPECT_NEAR(pooled.aspect.ratio, truth.aspect, 0.003 * truth.aspect);
+        ASSERT_TRUE(pooled.aspect.sigma);
+        EXPECT_LT(std::abs(pooled.aspect.ratio - truth.aspect), 3.0 * *pooled.aspect.sigma);
+
+        const AutoRefineResult again = auto_refine(truth.photo, pooled.corners, {}, &*pooled.lens);
+        ASSERT_EQ(again.status, AutoRefineStatus::Refined) << again.message;
+        EXPECT_FALSE(again.lens_changed);
+        EXPECT_EQ(again.lens->to_dict(), pooled.lens->to_dict());
+        ASSERT_TRUE(again.aspect.sigma);
+        EXPECT_NEAR(*again.aspect.sigma, *pooled.aspect.sigma, 0.2 * *pooled.aspect.sigma);
+    }
+    EXPECT_LT(pooled_worst, 5.0);
+    EXPECT_GT(single_worst, 2.0 * pooled_worst);
+}
+
 // Real photographs of a chessboard (OpenCV's sample data, when installed)
 // through a webcam's strong barrel lens. The board's rows are edges whose
 // contrast changes sign from square to square, and the photographs carry a

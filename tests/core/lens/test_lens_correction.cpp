@@ -184,8 +184,12 @@ TEST(LensModel, ProjectMemberReadsBackToTheSameMapping)
     optical.center += cv::Point2d(31.5, -17.25);
     optical.optical_center = true;
     ASSERT_TRUE(optical.prepare(kPhoto));
+    LensCorrection pooled = optical;  // from the edges of several photographs
+    pooled.photos = 7;
+    pooled.center_sigma_px = 2.125;
+    pooled.residual_px = 0.3125;
     for (const LensCorrection& lens :
-         {LensCorrection::division(kPhoto, -0.123456789, lines), optical,
+         {LensCorrection::division(kPhoto, -0.123456789, lines), optical, pooled,
           LensCorrection::profile(kPhoto, {1.0, 0.001, -0.05, 0.002, 0.003}, "Kamera X", "Objektiv Y", 18.5)}) {
         const Json d = lens.to_dict();
         EXPECT_EQ(d["model"], lens.model);
@@ -198,9 +202,16 @@ TEST(LensModel, ProjectMemberReadsBackToTheSameMapping)
         // Only a centre that is the optical one is said to be.
         EXPECT_EQ(d.contains("optical_center"), lens.optical_center);
         EXPECT_EQ(back.principal_point(), lens.principal_point());
+        EXPECT_EQ(d.contains("photos"), lens.photos >= 2);
+        EXPECT_EQ(back.photos, lens.photos);
+        EXPECT_EQ(back.center_sigma_px, lens.center_sigma_px);
+        EXPECT_EQ(back.residual_px, lens.residual_px);
     }
     EXPECT_EQ(*optical.principal_point(), optical.center + optical.offset);
-    EXPECT_THROW(LensCorrection::from_dict(Json::parse(R"({"model": "division", "optical_center": 1})")), FormatError);
+    for (const char* broken : {R"({"model": "division", "optical_center": 1})", R"({"model": "division", "photos": 1})",
+                               R"({"model": "division", "photos": 2.5})", R"({"model": "division", "center_sigma_px": -1})",
+                               R"({"model": "division", "residual_px": "0.3"})"})
+        EXPECT_THROW(LensCorrection::from_dict(Json::parse(broken)), FormatError) << broken;
     EXPECT_THROW(LensCorrection::from_dict(Json::parse(R"({"model": "fisheye"})")), FormatError);
     EXPECT_THROW(LensCorrection::from_dict(Json::parse(R"({"model": "division", "center": 3})")), FormatError);
 }
