@@ -39,4 +39,10 @@ QString QtDialogHost::save_file_name(QWidget* parent, const QString& caption, co
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
+QStringList QtDialogHost::open_file_names(QWidget* parent, const QString& caption, const QString& dir,
+                                          const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
 }  // namespace trevanox

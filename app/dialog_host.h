@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -34,6 +35,9 @@ public:
                                    const QString& filter) = 0;
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter) = 0;
+    // The open dialog choosing several files; empty when cancelled.
+    virtual QStringList open_file_names(QWidget* parent, const QString& caption, const QString& dir,
+                                        const QString& filter) = 0;
 
     // Convenience wrappers.
     void critical(QWidget* parent, const QString& title, const QString& text)
@@ -57,6 +61,8 @@ public:
                            const QString& filter) override;
     QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override;
+    QStringList open_file_names(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& filter) override;
 };
 
 }  // namespace trevanox

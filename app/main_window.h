@@ -204,6 +204,7 @@ public:
     QAction* act_grid = nullptr;
     QAction* act_straighten_lines = nullptr;
     QAction* act_lens_profile = nullptr;
+    QAction* act_lens_from_photos = nullptr;
     QAction* act_remove_lens_correction = nullptr;
     QAction* act_loupe = nullptr;
     QAction* act_about = nullptr;
@@ -325,6 +326,7 @@ private:
     // already (`force`: in any case).
     void _show_source_photo(bool force = true);
     void _apply_lens_profile();
+    void _lens_from_photos();
     void _remove_lens_correction();
 
     // The mosaic.

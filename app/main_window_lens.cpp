@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "core/lens/lens_correction.h"
+#include "core/lens/lens_from_photos.h"
 #include "image_viewport.h"
 #include "main_window.h"
 #include "ui_text.h"
@@ -48,6 +50,12 @@ void MainWindow::_setup_lens_menu(QMenu* tools_menu)
     act_lens_profile = tools_menu->addAction(tr("Objektivprofil anwenden"), this,
                                              &MainWindow::_apply_lens_profile);
     act_lens_profile->setVisible(false);
+    act_lens_from_photos = tools_menu->addAction(tr("Objektiv aus weiteren Fotos…"), this,
+                                                 &MainWindow::_lens_from_photos);
+    act_lens_from_photos->setToolTip(
+        tr("Das Objektiv aus den geraden Kanten mehrerer Fotos derselben Kamera bestimmen: "
+           "die optische Mitte wird genauer als aus einem Foto"));
+    act_lens_from_photos->setEnabled(false);
     act_remove_lens_correction = tools_menu->addAction(tr("Korrektur entfernen"), this,
                                                        &MainWindow::_remove_lens_correction);
     act_remove_lens_correction->setEnabled(false);
@@ -57,6 +65,7 @@ void MainWindow::_update_lens_actions()
 {
     const bool has_source = project && !project->source_image.empty();
     act_straighten_lines->setEnabled(has_source);
+    act_lens_from_photos->setEnabled(has_source);
     act_remove_lens_correction->setEnabled(has_source && project->lens_correction.has_value());
     act_lens_profile->setVisible(has_source && _lens_profile.has_value());
     act_lens_profile->setEnabled(has_source && _lens_profile.has_value());
@@ -129,6 +138,39 @@ void MainWindow::_apply_lens_profile()
         set_tool(ToolKind::Idle);
     if (_switch_lens_correction(std::move(correction)))
         _leave_lens_mode(tr("Objektivprofil angewendet: %1").arg(profile_text(*_lens_profile)));
+}
+
+void MainWindow::_lens_from_photos()
+{
+    if (!project || project->source_image.empty())
+        return;
+    const std::string own_path = project->source_image_path;
+    const QString folder =
+        own_path.empty() ? _open_dialog_folder() : QFileInfo(QString::fromStdString(own_path)).absolutePath();
+    const QStringList chosen = dialogs_->open_file_names(
+        this, tr("Weitere Fotos derselben Kamera"), folder,
+        tr("Bilddateien (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;Alle Dateien (*)"));
+    if (chosen.isEmpty())
+        return;
+    std::vector<std::string> others;
+    for (const QString& path : chosen)
+        others.push_back(path.toStdString());
+    // Lines marked by hand on this photograph count with the edges.
+    const std::vector<PointList> lines = project->lens_correction && project->lens_correction->model == LENS_MODEL_DIVISION
+                                             ? project->lens_correction->lines
+                                             : std::vector<PointList>{};
+    const cv::Mat photo = project->source_image;
+    LensFromPhotos found = _in_background(tr("Suche gerade Kanten in %1 Fotos …").arg(chosen.size() + 1),
+                                          [&] { return lens_from_photos(photo, own_path, others, lines); });
+    const QString message = QString::fromStdString(found.message);
+    if (!found.lens) {
+        dialogs_->warning(this, tr("Objektiv aus weiteren Fotos"), message);
+        return;
+    }
+    if (tool_->kind() != ToolKind::Corners && tool_->kind() != ToolKind::Idle)
+        set_tool(ToolKind::Idle);
+    if (_switch_lens_correction(std::move(*found.lens)))
+        _leave_lens_mode(message);
 }
 
 void MainWindow::_remove_lens_correction()

@@ -90,6 +90,7 @@ public:
     int exec_dialog(QDialog&) override { return 0; }
     QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList open_file_names(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 // The facade's corners in the photograph: seen from below and to the left.

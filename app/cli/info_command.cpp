@@ -222,8 +222,17 @@ int project_info(const InfoRequest& request)
         print_line(lens.model == LENS_MODEL_PROFILE
                        ? QCoreApplication::translate("Cli", "Objektivkorrektur: Profil %1")
                              .arg(QString::fromStdString(lens_profile_text({lens.camera, lens.lens, lens.focal_mm})))
+                   : lens.photos >= 2
+                       ? QCoreApplication::translate("Cli", "Objektivkorrektur: aus den Kanten von %1 Fotos, k1 = %2")
+                             .arg(lens.photos)
+                             .arg(num_text(lens.k1, 3))
                        : QCoreApplication::translate("Cli", "Objektivkorrektur: begradigte Linien, k1 = %1").arg(num_text(lens.k1, 3)));
-        if (lens.optical_center)
+        if (lens.optical_center && lens.photos >= 2)
+            print_line(QCoreApplication::translate("Cli", "Optische Mitte: (%1, %2) ± %3 px, aus den Kanten von %4 Fotos")
+                           .arg(num_text(lens.center.x, 1), num_text(lens.center.y, 1),
+                                num_text(lens.center_sigma_px, 1))
+                           .arg(lens.photos));
+        else if (lens.optical_center)
             print_line(QCoreApplication::translate("Cli", "Optische Mitte: (%1, %2) px, aus den Kanten des Fotos")
                            .arg(num_text(lens.center.x, 1), num_text(lens.center.y, 1)));
     }

@@ -78,9 +78,50 @@ QString add_to_plane(Project& project, const QString& path, bool lens_profile, c
     return QString::fromStdString(added_photo_status(project.added_photos.back(), project.added_photos.size() + 1));
 }
 
+// A photograph of the series as the lens fit of the others sees it.
+struct SeriesPhoto {
+    std::string camera;  // camera_identity
+    PhotoEdges edges;
+};
+
+// The edges of every photograph of a refined series, so that each refinement
+// fits the lens from the edges of all photographs its camera took (absent
+// where a photograph cannot be read: its own run says why).
+std::vector<std::optional<SeriesPhoto>> series_edges(const QStringList& photos)
+{
+    std::vector<std::optional<SeriesPhoto>> out;
+    for (int i = 0; i < photos.size(); ++i) {
+        Progress::instance().show(QStringLiteral("[%1/%2] ").arg(i + 1).arg(photos.size()) +
+                                  QCoreApplication::translate("Cli", "Suche Kanten in %1 …")
+                                      .arg(QFileInfo(photos[i]).fileName()));
+        const std::string path = photos[i].toStdString();
+        const ImageRead read = read_image_file(path, decoded_pixel_limit());
+        if (!read.ok()) {
+            out.emplace_back();
+            continue;
+        }
+        out.push_back(SeriesPhoto{camera_identity(path), find_photo_edges(read.image)});
+    }
+    return out;
+}
+
+// The edges of the series' other photographs taken with the camera of photograph `index`.
+std::vector<PhotoEdges> same_camera(const std::vector<std::optional<SeriesPhoto>>& series, std::size_t index)
+{
+    std::vector<PhotoEdges> out;
+    if (index >= series.size() || !series[index])
+        return out;
+    for (std::size_t i = 0; i < series.size(); ++i)
+        if (i != index && series[i] && series[i]->camera == series[index]->camera &&
+            series[i]->edges.size == series[index]->edges.size)
+            out.push_back(series[i]->edges);
+    return out;
+}
+
 // One photograph from opening to the saved set; the lines to report.
+// `same_camera`: the edges of the series' other photographs of its camera.
 QStringList rectify_one(const RectifyRequest& request, const QString& photo, const QString& output,
-                        const QString& step_prefix)
+                        const QString& step_prefix, std::vector<PhotoEdges> same_camera)
 {
     Progress& progress = Progress::instance();
     const QString name = QFileInfo(photo).fileName();
@@ -124,6 +165,7 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
         take_corners(project, corners);
         AutoRefineOptions options;
         options.aspect = project.aspect_options();
+        options.same_camera = std::move(same_camera);
         const LensCorrection* current = project.lens_correction ? &*project.lens_correction : nullptr;
         const AutoRefineResult refined = auto_refine(project.source_image, corners, {}, current, options);
         if (refined.status != AutoRefineStatus::Refined)
@@ -207,12 +249,18 @@ int run_rectify(const RectifyRequest& request)
             throw UsageError(QCoreApplication::translate("Cli", "Zwei Fotos ergäben dieselbe Ausgabedatei: %1").arg(outputs.back()));
     }
 
+    // A series refined from its edges: one lens for each camera, from the
+    // edges of all its photographs (a lens profile stays as it is).
+    const std::vector<std::optional<SeriesPhoto>> series =
+        request.auto_refine && !request.lens_profile && count > 1 ? series_edges(request.photos)
+                                                                  : std::vector<std::optional<SeriesPhoto>>{};
     int status = EXIT_DONE;
     for (int i = 0; i < count; ++i) {
         const QString prefix = count > 1 ? QStringLiteral("[%1/%2] ").arg(i + 1).arg(count) : QString();
         const QString label = count > 1 ? request.photos[i] + QStringLiteral(": ") : QString();
         try {
-            for (const QString& line : rectify_one(request, request.photos[i], outputs[i], prefix))
+            for (const QString& line :
+                 rectify_one(request, request.photos[i], outputs[i], prefix, same_camera(series, i)))
                 print_line(label + line);
         } catch (const InputError& error) {
             // The others are still worth doing: a series stops for no single photograph.

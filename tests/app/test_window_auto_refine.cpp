@@ -91,6 +91,53 @@ TEST_F(WindowAutoRefine, APhotoWithoutStraightEdgesIsRefusedAndNothingChanges)
     EXPECT_FALSE(window->project->auto_refinement);
 }
 
+TEST_F(WindowAutoRefine, TheLensOfSeveralPhotosOfTheCameraStaysThroughTheRefinement)
+{
+    const FacadePhoto truth = open_facade();
+    Project& p = *window->project;
+    const int steps = window->document->stack()->count();
+    QStringList others;
+    for (const double yaw : {-30.0, 15.0}) {
+        FacadeView view;
+        view.yaw_deg = yaw, view.k1 = -0.15, view.seed = 2;
+        others << dir.filePath(QStringLiteral("weitere%1.png").arg(others.size() + 1));
+        cv::imwrite(others.back().toStdString(), render_facade(view).photo);
+    }
+    cv::Mat smaller;
+    cv::resize(truth.photo, smaller, {}, 0.5, 0.5, cv::INTER_AREA);
+    const QString small = dir.filePath(QStringLiteral("klein.png"));
+    cv::imwrite(small.toStdString(), smaller);
+
+    // Only a photograph of another size: refused, nothing changes.
+    dialogs->open_many_answers.push_back({small});
+    ASSERT_TRUE(window->act_lens_from_photos->isEnabled());
+    window->act_lens_from_photos->trigger();
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(dialogs->boxes[0].text.startsWith(QStringLiteral("Kein weiteres Foto derselben Kamera")))
+        << dialogs->boxes[0].text.toStdString();
+    EXPECT_FALSE(p.lens_correction);
+    EXPECT_EQ(window->document->stack()->count(), steps);
+
+    dialogs->open_many_answers.push_back(others + QStringList{small});
+    window->act_lens_from_photos->trigger();
+    EXPECT_EQ(dialogs->open_folders.back(), dir.path());  // beside the photograph
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Objektiv aus 3 Fotos: k1 = −0.1"))) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("nicht verwendet: klein.png"))) << status().toStdString();
+    ASSERT_TRUE(p.lens_correction);
+    EXPECT_EQ(p.lens_correction->photos, 3);
+    EXPECT_NEAR(p.lens_correction->k1, -0.15, 0.05 * 0.15);
+    EXPECT_EQ(window->document->stack()->count(), steps + 1);
+
+    key(Qt::Key_U);
+    EXPECT_TRUE(status().contains(QStringLiteral("aus 3 Fotos"))) << status().toStdString();
+    EXPECT_EQ(p.lens_correction->photos, 3);
+    ASSERT_TRUE(p.aspect_estimate);
+    EXPECT_NEAR(p.aspect_estimate->ratio, truth.aspect, 0.003 * truth.aspect);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(p.lens_correction);
+}
+
 TEST_F(WindowAutoRefine, AfterTheFourthCornerWhenSwitchedOn)
 {
     // Switched on without remembering it: the tests running beside this one

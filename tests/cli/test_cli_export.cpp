@@ -191,5 +191,31 @@ TEST(CliRefine, OpticalCentreFromTheEdgesIsStoredAndTold)
         << run;
 }
 
+TEST(CliRefine, ASeriesTakesItsLensFromAllItsPhotographs)
+{
+    // A tripod series: one camera, one view, the light changing between shots.
+    QTemporaryDir dir;
+    QStringList photos, corners;
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        synthetic::FacadeView view;
+        view.k1 = -0.15, view.optical_center_shift = {40, -28}, view.seed = seed;
+        const synthetic::FacadePhoto truth = synthetic::render_facade(view);
+        photos << dir.filePath(QStringLiteral("shot%1.png").arg(seed));
+        ASSERT_TRUE(cv::imwrite(photos.back().toStdString(), truth.photo));
+        if (corners.isEmpty())
+            for (const cv::Point2d& c : truth.corners)
+                corners << QString::number(std::lround(c.x)) << QString::number(std::lround(c.y));
+    }
+    CliRun run = run_cli(QStringList{QStringLiteral("rectify")} + photos +
+                         QStringList{QStringLiteral("--corners"), corners.join(','), QStringLiteral("--auto-refine")});
+    ASSERT_EQ(run.status, 0) << run;
+    EXPECT_EQ(run.out.count(QStringLiteral("aus 3 Fotos, optische Mitte bei (")), 3) << run;
+
+    run = run_cli({QStringLiteral("info"), dir.filePath(QStringLiteral("shot2_rectified.json"))});
+    ASSERT_EQ(run.status, 0) << run;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Objektivkorrektur: aus den Kanten von 3 Fotos, k1 = "))) << run;
+    EXPECT_TRUE(run.out.contains(QStringLiteral(" px, aus den Kanten von 3 Fotos"))) << run;
+}
+
 }  // namespace
 }  // namespace trevanox::testing

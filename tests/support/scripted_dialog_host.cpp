@@ -52,4 +52,15 @@ QString ScriptedDialogHost::save_file_name(QWidget*, const QString&, const QStri
     return answer;
 }
 
+QStringList ScriptedDialogHost::open_file_names(QWidget*, const QString&, const QString& dir, const QString&)
+{
+    ++file_dialogs_run;
+    open_folders.push_back(dir);
+    if (open_many_answers.empty())
+        return {};
+    QStringList answer = open_many_answers.front();
+    open_many_answers.pop_front();
+    return answer;
+}
+
 }  // namespace trevanox::testing

@@ -27,6 +27,7 @@ public:
     std::deque<std::function<int(QDialog&)>> dialog_answers;
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
+    std::deque<QStringList> open_many_answers;  // for the dialog choosing several files
 
     std::vector<BoxCall> boxes;
     std::vector<QString> dialogs_run;  // class names of the dialogs run
@@ -41,6 +42,8 @@ public:
                            const QString& filter) override;
     QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override;
+    QStringList open_file_names(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& filter) override;
 };
 
 }  // namespace trevanox::testing
