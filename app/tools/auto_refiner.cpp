@@ -1,6 +1,7 @@
 #include "tools/auto_refiner.h"
 
 #include "core/lens/lens_correction.h"
+#include "core/lens/lens_from_photos.h"
 #include "core/project/project.h"
 #include "dialog_host.h"
 #include "document.h"
@@ -35,8 +36,15 @@ void AutoRefiner::run()
     std::vector<PointList> manual;  // lines marked by hand belong to the correction in force
     AutoRefineOptions options;
     options.aspect = project.aspect_options();
+    // The photographs added to the mosaic that the same camera took lend
+    // their edges to the lens fit.
+    std::vector<std::pair<std::string, cv::Mat>> added;
+    for (const MosaicPhoto& p : project.added_photos)
+        added.emplace_back(p.path, p.image);
+    const std::string path = project.source_image_path;
     const AutoRefineResult result =
         host_.in_background(tr("Verfeinere aus den Kanten des Fotos …"), [&] {
+            options.same_camera = same_camera_edges(path, photo.size(), added);
             return auto_refine(photo, corners, manual, current ? &*current : nullptr, options);
         });
     if (result.status != AutoRefineStatus::Refined) {

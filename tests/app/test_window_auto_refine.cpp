@@ -138,6 +138,21 @@ TEST_F(WindowAutoRefine, TheLensOfSeveralPhotosOfTheCameraStaysThroughTheRefinem
     EXPECT_FALSE(p.lens_correction);
 }
 
+TEST_F(WindowAutoRefine, APhotoAddedToTheMosaicLendsItsEdgesToTheLens)
+{
+    open_facade();
+    FacadeView view;
+    view.yaw_deg = 18, view.pitch_deg = -5, view.k1 = -0.15, view.seed = 1;
+    const QString second = dir.filePath(QStringLiteral("zweites.png"));
+    cv::imwrite(second.toStdString(), render_facade(view).photo);
+    ASSERT_TRUE(window->add_photo_file(second)) << status().toStdString();
+    key(Qt::Key_U);
+    EXPECT_TRUE(status().contains(QStringLiteral("aus 2 Fotos"))) << status().toStdString();
+    ASSERT_TRUE(window->project->lens_correction);
+    EXPECT_EQ(window->project->lens_correction->photos, 2);
+    EXPECT_NEAR(window->project->lens_correction->k1, -0.15, 0.05 * 0.15);
+}
+
 TEST_F(WindowAutoRefine, AfterTheFourthCornerWhenSwitchedOn)
 {
     // Switched on without remembering it: the tests running beside this one

@@ -108,4 +108,15 @@ LensFromPhotos lens_from_photos(const cv::Mat& photo, const std::string& photo_p
     return result;
 }
 
+std::vector<PhotoEdges> same_camera_edges(const std::string& path, cv::Size size,
+                                          const std::vector<std::pair<std::string, cv::Mat>>& photos)
+{
+    std::vector<PhotoEdges> out;
+    const std::string camera = camera_identity(path);
+    for (const auto& [other, image] : photos)
+        if (!image.empty() && image.size() == size && camera_identity(other) == camera)
+            out.push_back(find_photo_edges(image));
+    return out;
+}
+
 }  // namespace trevanox

@@ -8,10 +8,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
+#include "core/geometry/line_segments.h"
 #include "core/lens/lens_fit.h"
 #include "core/lens/lens_model.h"
 #include "core/number.h"
@@ -39,5 +41,11 @@ struct LensFromPhotos {
 // be read, has another size or another camera is left out and named.
 LensFromPhotos lens_from_photos(const cv::Mat& photo, const std::string& photo_path,
                                 const std::vector<std::string>& others, const std::vector<PointList>& lines = {});
+
+// The edges of those of `photos` (file and original pixels) that the camera
+// of the file `path` took at `size`, for a refinement of that photograph to
+// pool into its lens fit (the photographs added to its mosaic).
+std::vector<PhotoEdges> same_camera_edges(const std::string& path, cv::Size size,
+                                          const std::vector<std::pair<std::string, cv::Mat>>& photos);
 
 }  // namespace trevanox
