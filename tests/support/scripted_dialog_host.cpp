@@ -4,6 +4,21 @@
 
 namespace trevanox::testing {
 
+namespace {
+
+// The next scripted answer of a file dialog; empty (cancelled) when none is left.
+template <class Answer>
+Answer next_answer(std::deque<Answer>& answers)
+{
+    if (answers.empty())
+        return {};
+    Answer answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
 QMessageBox::StandardButton ScriptedDialogHost::show_box(BoxKind kind, QWidget*, const QString& title,
                                                          const QString& text, QMessageBox::StandardButtons buttons,
                                                          QMessageBox::StandardButton default_button)
@@ -35,32 +50,20 @@ QString ScriptedDialogHost::open_file_name(QWidget*, const QString&, const QStri
 {
     ++file_dialogs_run;
     open_folders.push_back(dir);
-    if (open_answers.empty())
-        return {};
-    QString answer = open_answers.front();
-    open_answers.pop_front();
-    return answer;
+    return next_answer(open_answers);
 }
 
 QString ScriptedDialogHost::save_file_name(QWidget*, const QString&, const QString&, const QString&)
 {
     ++file_dialogs_run;
-    if (save_answers.empty())
-        return {};
-    QString answer = save_answers.front();
-    save_answers.pop_front();
-    return answer;
+    return next_answer(save_answers);
 }
 
 QStringList ScriptedDialogHost::open_file_names(QWidget*, const QString&, const QString& dir, const QString&)
 {
     ++file_dialogs_run;
     open_folders.push_back(dir);
-    if (open_many_answers.empty())
-        return {};
-    QStringList answer = open_many_answers.front();
-    open_many_answers.pop_front();
-    return answer;
+    return next_answer(open_many_answers);
 }
 
 }  // namespace trevanox::testing
