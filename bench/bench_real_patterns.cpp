@@ -76,6 +76,11 @@ const cv::Size kBoard(9, 6);         // inner corners
 constexpr double kTrueAspect = 1.6;  // 8 x 5 squares
 constexpr double kLostError = 0.25;
 constexpr double kWorseMargin = 0.005;
+// Half the side of cornerSubPix's search window. It must stay well inside a
+// square: the boards' far squares are 15 px wide in some views, and a window
+// of 23 x 23 px (OpenCV's usual 11) reaches the next corners there and pulls
+// the found corners up to 5 px off the board's plane.
+const cv::Size kSubPixelWindow(5, 5);
 
 struct Photo {
     std::string name;
@@ -103,7 +108,7 @@ std::vector<Photo> load_photos()
                 std::printf("%s: no board found, left out\n", name);
                 continue;
             }
-            cv::cornerSubPix(gray, p.corners, cv::Size(11, 11), cv::Size(-1, -1),
+            cv::cornerSubPix(gray, p.corners, kSubPixelWindow, cv::Size(-1, -1),
                              cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 50, 0.001));
             photos.push_back(std::move(p));
         }
@@ -333,6 +338,26 @@ std::optional<double> with_true_lens(const Photo& p, const Calibration& c, bool 
     return error_of(p.image.size(), corners, options, true_aspect(moved, corners));
 }
 
+// How far the photograph's corners, undistorted with the calibrated lens,
+// lie from one plane: the largest distance (pixels) from the homography that
+// fits all of them best. A check of the ground truth itself.
+double off_plane_px(const Photo& p, const Calibration& c)
+{
+    std::vector<cv::Point2d> in(p.corners.begin(), p.corners.end()), out;
+    cv::undistortPoints(in, out, c.camera, c.distortion, cv::noArray(), c.camera);
+    std::vector<cv::Point2d> board;
+    for (int y = 0; y < kBoard.height; ++y)
+        for (int x = 0; x < kBoard.width; ++x)
+            board.emplace_back(x, y);
+    const cv::Mat h = cv::findHomography(board, out, 0);
+    std::vector<cv::Point2d> mapped;
+    cv::perspectiveTransform(board, mapped, h);
+    double worst = 0.0;
+    for (std::size_t k = 0; k < mapped.size(); ++k)
+        worst = std::max(worst, cv::norm(mapped[k] - out[k]));
+    return worst;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -365,6 +390,9 @@ int main(int argc, char** argv)
     };
     Row limit, lens_only, diag_cf, diag_f, centred;
     const Calibration cameras[2] = {calibrate(photos, true), calibrate(photos, false)};
+    double off_plane = 0.0;
+    for (const Photo& p : photos)
+        off_plane = std::max(off_plane, off_plane_px(p, cameras[p.left ? 0 : 1]));
     if (detail)
         std::printf("%-11s %8s %8s %8s %8s  %s\n", "photo", "clicks", "refined", "lens", "limit", "refinement");
     for (std::size_t n = 0; n < photos.size(); ++n) {
@@ -395,7 +423,13 @@ int main(int argc, char** argv)
             for (int k = 0; k < 4; ++k)
                 clicked[k] = {std::round(outer[k].x + noise(rng)), std::round(outer[k].y + noise(rng))};
             const PointList nc = as_points(clicked);
-            noisy.add(run(p, nc, true_aspect(outer, nc)));
+            const Trial tn = run(p, nc, true_aspect(outer, nc));
+            noisy.add(tn);
+            if (detail && tn.refined_error && *tn.refined_error > 0.03)
+                std::printf("%-11s draw %d: clicks %.2f%%, refined %.2f%%, %s (sides %d, moved %.1f px)%s%s\n",
+                            p.name.c_str(), d, tn.clicks_error ? 100 * *tn.clicks_error : -1.0,
+                            100 * *tn.refined_error, tn.message.c_str(), tn.sides, tn.shift,
+                            tn.warning.empty() ? "" : " | ", tn.warning.c_str());
             pooled_noisy.add(run(p, nc, true_aspect(outer, nc), others));
         }
         if (detail)
@@ -436,5 +470,7 @@ int main(int argc, char** argv)
                         cameras[cam].camera.at<double>(0, 2), cameras[cam].camera.at<double>(1, 2),
                         cameras[cam].distortion.at<double>(0), cameras[cam].distortion.at<double>(1),
                         cameras[cam].distortion.at<double>(4), cameras[cam].rms);
+    std::printf("ground truth: the 54 corners of every view, undistorted, lie within %.2f px of one plane\n",
+                off_plane);
     return 0;
 }
