@@ -160,11 +160,15 @@ double vanishing_angle(const EdgeLine& edge, const cv::Vec3d& v, const ImageFram
     return std::asin(std::min(1.0, std::abs(edge.direction.x * w.y - edge.direction.y * w.x) / length));
 }
 
-std::optional<VanishingFit> fit_vanishing_point(const std::vector<EdgeLine>& edges, const std::vector<int>& candidates,
-                                                const cv::Vec3d& start, const ImageFrame& frame)
+namespace {
+
+// Longest candidate edges whose meeting points start further fits.
+constexpr std::size_t kStartEdges = 5;
+
+// The robust fit from one starting point.
+std::optional<VanishingFit> fit_from(const std::vector<EdgeLine>& edges, const std::vector<int>& candidates,
+                                     const cv::Vec3d& start, const ImageFrame& frame)
 {
-    if (candidates.size() < 3)
-        return std::nullopt;
     cv::Vec3d v = unit(start);
     // Tukey's biweight, its scale from the median residual.
     std::vector<double> w(candidates.size(), 1.0);
@@ -217,6 +221,59 @@ std::optional<VanishingFit> fit_vanishing_point(const std::vector<EdgeLine>& edg
         return std::nullopt;
     fit.covariance = jtj.inv() * (fit.noise_px * fit.noise_px);
     return fit;
+}
+
+// How much of the candidates' length runs through the fitted point.
+double support_length(const std::vector<EdgeLine>& edges, const VanishingFit& fit)
+{
+    double length = 0.0;
+    for (int i : fit.inliers)
+        length += edges[i].length;
+    return length;
+}
+
+}  // namespace
+
+std::optional<VanishingFit> fit_vanishing_point(const std::vector<EdgeLine>& edges, const std::vector<int>& candidates,
+                                                const cv::Vec3d& start, const ImageFrame& frame)
+{
+    if (candidates.size() < 3)
+        return std::nullopt;
+    // The robust fit keeps the edges that agree with its start. Starting from
+    // the clicked sides alone, a click or two off can make the many short
+    // edges agree among themselves and drop the long ones, which tell the
+    // most; so the meeting points of the longest edges start fits too, and
+    // the point that the greatest length of edges runs through is taken.
+    std::vector<cv::Vec3d> starts{unit(start)};
+    std::vector<int> longest = candidates;
+    const std::size_t k = std::min(kStartEdges, longest.size());
+    std::partial_sort(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(k), longest.end(),
+                      [&](int a, int b) { return edges[a].length > edges[b].length; });
+    const auto line_of = [&](const EdgeLine& e) {
+        return frame.homogeneous(e.centroid).cross(frame.homogeneous(e.centroid + e.direction * e.length));
+    };
+    for (std::size_t a = 0; a < k; ++a)
+        for (std::size_t b = a + 1; b < k; ++b) {
+            cv::Vec3d meet = line_of(edges[longest[a]]).cross(line_of(edges[longest[b]]));
+            if (!(cv::norm(meet) > 0.0))
+                continue;
+            if (meet.dot(start) < 0.0)
+                meet = -meet;
+            starts.push_back(unit(meet));
+        }
+    std::optional<VanishingFit> best;
+    double best_length = 0.0;
+    for (const cv::Vec3d& s : starts) {
+        std::optional<VanishingFit> fit = fit_from(edges, candidates, s, frame);
+        if (!fit)
+            continue;
+        const double length = support_length(edges, *fit);
+        if (!best || length > best_length) {
+            best_length = length;
+            best = std::move(fit);
+        }
+    }
+    return best;
 }
 
 }  // namespace trevanox

@@ -257,24 +257,41 @@ TEST(AutoRefine, TheSameCamerasPhotographsPlaceTheOpticalCentre)
 // dark frame along their top border that is straight without having passed
 // the lens. The rows must come as long edges and the frame must not hide the
 // bend: the lens is found and the rectangle of the outermost inner corners
-// (8 x 5 squares) gets its true shape from four clicks at whole pixels.
+// (8 x 5 squares) gets its true shape from four clicks. In left05 the clicks
+// lie a pixel or two off the corners; the many short edges near the board's
+// top then agree among themselves on a vanishing point that the long edges
+// down the board contradict, and the long edges must decide it.
 TEST(AutoRefine, ChessboardPhotographsThroughABarrelLens)
 {
     const std::string folder = "/usr/share/doc/opencv-doc/examples/data/";
-    for (const char* name : {"left01.jpg", "left04.jpg"}) {
-        SCOPED_TRACE(name);
-        const cv::Mat photo = cv::imread(folder + name);
+    struct Case {
+        const char* name;
+        std::vector<cv::Point2d> clicks;  // none: the outermost inner corners at whole pixels
+        double truth;
+    };
+    const Case cases[] = {
+        {"left01.jpg", {}, 1.6},
+        {"left04.jpg", {}, 1.6},
+        {"left05.jpg", {{438, 51}, {560, 366}, {289, 432}, {242, 98}}, 1.0 / 1.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat photo = cv::imread(folder + c.name);
         if (photo.empty())
             GTEST_SKIP() << "OpenCV's sample photographs are not installed (opencv-doc)";
-        cv::Mat gray;
-        cv::cvtColor(photo, gray, cv::COLOR_BGR2GRAY);
-        std::vector<cv::Point2f> inner;
-        ASSERT_TRUE(cv::findChessboardCorners(gray, cv::Size(9, 6), inner));
-        cv::cornerSubPix(gray, inner, cv::Size(11, 11), cv::Size(-1, -1),
-                         cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 50, 0.001));
         PointList clicks;
-        for (const int k : {0, 8, 53, 45})
-            clicks.push_back({Num(std::round(inner[k].x)), Num(std::round(inner[k].y))});
+        for (const cv::Point2d& p : c.clicks)
+            clicks.push_back({Num(p.x), Num(p.y)});
+        if (clicks.empty()) {
+            cv::Mat gray;
+            cv::cvtColor(photo, gray, cv::COLOR_BGR2GRAY);
+            std::vector<cv::Point2f> inner;
+            ASSERT_TRUE(cv::findChessboardCorners(gray, cv::Size(9, 6), inner));
+            cv::cornerSubPix(gray, inner, cv::Size(5, 5), cv::Size(-1, -1),
+                             cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 50, 0.001));
+            for (const int k : {0, 8, 53, 45})
+                clicks.push_back({Num(std::round(inner[k].x)), Num(std::round(inner[k].y))});
+        }
 
         const AutoRefineResult r = auto_refine(photo, clicks, {}, nullptr);
         ASSERT_EQ(r.status, AutoRefineStatus::Refined) << r.message;
@@ -287,6 +304,6 @@ TEST(AutoRefine, ChessboardPhotographsThroughABarrelLens)
             if (e.role == EdgeRole::Horizontal)
                 longest = std::max(longest, cv::norm(e.b - e.a));
         EXPECT_GT(longest, 0.8 * std::hypot(clicks[1].x - clicks[0].x, clicks[1].y - clicks[0].y));
-        EXPECT_NEAR(r.aspect.ratio, 1.6, 0.015 * 1.6);
+        EXPECT_NEAR(r.aspect.ratio, c.truth, 0.015 * c.truth);
     }
 }
