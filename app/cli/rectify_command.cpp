@@ -13,6 +13,7 @@
 #include "core/io/paths.h"
 #include "core/geometry/auto_refine.h"
 #include "core/io/image_io.h"
+#include "core/lens/lens_fit_edges.h"
 #include "core/lens/lens_profiles.h"
 #include "core/mosaic/mosaic_project.h"
 #include "core/project/rectify_flow.h"
@@ -80,7 +81,7 @@ QString add_to_plane(Project& project, const QString& path, bool lens_profile, c
 
 // A photograph of the series as the lens fit of the others sees it.
 struct SeriesPhoto {
-    std::string camera;  // camera_identity
+    CameraKey camera;
     PhotoEdges edges;
 };
 
@@ -100,28 +101,62 @@ std::vector<std::optional<SeriesPhoto>> series_edges(const QStringList& photos)
             out.emplace_back();
             continue;
         }
-        out.push_back(SeriesPhoto{camera_identity(path), find_photo_edges(read.image)});
+        out.push_back(SeriesPhoto{camera_key(path, read.image.size()), find_photo_edges(read.image)});
     }
     return out;
 }
 
-// The edges of the series' other photographs taken with the camera of photograph `index`.
-std::vector<PhotoEdges> same_camera(const std::vector<std::optional<SeriesPhoto>>& series, std::size_t index)
+// What a photograph's refinement takes from the series: its own edges, and
+// the lens of its camera from the edges of all the series' photographs that
+// camera took (fitted once a camera) or, where those support none, the
+// edges themselves, so that its refinement says why.
+struct FromSeries {
+    std::optional<PhotoEdges> edges;
+    std::optional<LensCorrection> lens;
+    std::vector<PhotoEdges> same_camera;
+};
+
+std::vector<FromSeries> from_series(const std::vector<std::optional<SeriesPhoto>>& series)
 {
-    std::vector<PhotoEdges> out;
-    if (index >= series.size() || !series[index])
-        return out;
-    for (std::size_t i = 0; i < series.size(); ++i)
-        if (i != index && series[i] && series[i]->camera == series[index]->camera &&
-            series[i]->edges.size == series[index]->edges.size)
-            out.push_back(series[i]->edges);
+    std::vector<FromSeries> out(series.size());
+    std::vector<bool> done(series.size(), false);
+    for (std::size_t first = 0; first < series.size(); ++first) {
+        if (!series[first] || done[first])
+            continue;
+        std::vector<std::size_t> group;
+        for (std::size_t i = first; i < series.size(); ++i)
+            if (series[i] && series[i]->camera == series[first]->camera) {
+                group.push_back(i);
+                done[i] = true;
+            }
+        for (std::size_t i : group)
+            out[i].edges = series[i]->edges;
+        if (group.size() < 2)
+            continue;
+        std::vector<const std::vector<std::vector<cv::Point2d>>*> edges;
+        for (std::size_t i : group)
+            edges.push_back(&series[i]->edges.edges);
+        const cv::Size size = series[first]->camera.size;
+        const EdgeLensFit fit = fit_lens_from_photos(size, edges, {});
+        const std::optional<LensCorrection> lens =
+            fit.fit ? lens_of_fit(size, *fit.fit, static_cast<int>(group.size()), {}) : std::nullopt;
+        for (std::size_t i : group) {
+            if (lens) {
+                out[i].lens = lens;
+                continue;
+            }
+            for (std::size_t j : group)
+                if (j != i)
+                    out[i].same_camera.push_back(series[j]->edges);
+        }
+    }
     return out;
 }
 
 // One photograph from opening to the saved set; the lines to report.
-// `same_camera`: the edges of the series' other photographs of its camera.
+// `series`: what the refinement takes from the series it belongs to.
 QStringList rectify_one(const RectifyRequest& request, const QString& photo, const QString& output,
-                        const QString& step_prefix, std::vector<PhotoEdges> same_camera)
+                        const QString& step_prefix, FromSeries series)
 {
     Progress& progress = Progress::instance();
     const QString name = QFileInfo(photo).fileName();
@@ -162,10 +197,17 @@ QStringList rectify_one(const RectifyRequest& request, const QString& photo, con
         // As "Automatisch verfeinern" after the fourth click: the corners and
         // the lens from the photograph's edges.
         progress.show(step_prefix + QCoreApplication::translate("Cli", "Verfeinere aus den Kanten des Fotos …"));
+        if (series.lens && series.lens->original_size == source.size()) {
+            // The camera's lens, as the refinement would fit it from the
+            // series' edges: the clicks were given on the photograph itself.
+            corners = convert_points(corners, nullptr, &*series.lens);
+            project.lens_correction = std::move(series.lens);
+        }
         take_corners(project, corners);
         AutoRefineOptions options;
         options.aspect = project.aspect_options();
-        options.same_camera = std::move(same_camera);
+        options.same_camera = std::move(series.same_camera);
+        options.edges = std::move(series.edges);
         const LensCorrection* current = project.lens_correction ? &*project.lens_correction : nullptr;
         const AutoRefineResult refined = auto_refine(project.source_image, corners, {}, current, options);
         if (refined.status != AutoRefineStatus::Refined)
@@ -251,16 +293,17 @@ int run_rectify(const RectifyRequest& request)
 
     // A series refined from its edges: one lens for each camera, from the
     // edges of all its photographs (a lens profile stays as it is).
-    const std::vector<std::optional<SeriesPhoto>> series =
-        request.auto_refine && !request.lens_profile && count > 1 ? series_edges(request.photos)
-                                                                  : std::vector<std::optional<SeriesPhoto>>{};
+    std::vector<FromSeries> series =
+        request.auto_refine && !request.lens_profile && count > 1 ? from_series(series_edges(request.photos))
+                                                                  : std::vector<FromSeries>{};
     int status = EXIT_DONE;
     for (int i = 0; i < count; ++i) {
         const QString prefix = count > 1 ? QStringLiteral("[%1/%2] ").arg(i + 1).arg(count) : QString();
         const QString label = count > 1 ? request.photos[i] + QStringLiteral(": ") : QString();
+        const std::size_t n = static_cast<std::size_t>(i);
         try {
-            for (const QString& line :
-                 rectify_one(request, request.photos[i], outputs[i], prefix, same_camera(series, i)))
+            for (const QString& line : rectify_one(request, request.photos[i], outputs[i], prefix,
+                                                   n < series.size() ? std::move(series[n]) : FromSeries{}))
                 print_line(label + line);
         } catch (const InputError& error) {
             // The others are still worth doing: a series stops for no single photograph.

@@ -193,7 +193,8 @@ TEST(CliRefine, OpticalCentreFromTheEdgesIsStoredAndTold)
 
 TEST(CliRefine, ASeriesTakesItsLensFromAllItsPhotographs)
 {
-    // A tripod series: one camera, one view, the light changing between shots.
+    // A tripod series: one camera, one view, the light changing between shots;
+    // and a crop of the first shot, which no camera of the series took at its size.
     QTemporaryDir dir;
     QStringList photos, corners;
     for (const unsigned seed : {1u, 2u, 3u}) {
@@ -202,14 +203,20 @@ TEST(CliRefine, ASeriesTakesItsLensFromAllItsPhotographs)
         const synthetic::FacadePhoto truth = synthetic::render_facade(view);
         photos << dir.filePath(QStringLiteral("shot%1.png").arg(seed));
         ASSERT_TRUE(cv::imwrite(photos.back().toStdString(), truth.photo));
-        if (corners.isEmpty())
+        if (corners.isEmpty()) {
             for (const cv::Point2d& c : truth.corners)
                 corners << QString::number(std::lround(c.x)) << QString::number(std::lround(c.y));
+            photos << dir.filePath(QStringLiteral("crop.png"));
+            ASSERT_TRUE(cv::imwrite(photos.back().toStdString(), truth.photo(cv::Rect(0, 0, 950, 636))));
+        }
     }
     CliRun run = run_cli(QStringList{QStringLiteral("rectify")} + photos +
                          QStringList{QStringLiteral("--corners"), corners.join(','), QStringLiteral("--auto-refine")});
     ASSERT_EQ(run.status, 0) << run;
     EXPECT_EQ(run.out.count(QStringLiteral("aus 3 Fotos, optische Mitte bei (")), 3) << run;
+    const QString crop = run.out.split('\n').filter(QStringLiteral("crop.png: Verfeinert:")).join('\n');
+    EXPECT_FALSE(crop.isEmpty()) << run;
+    EXPECT_FALSE(crop.contains(QStringLiteral(" Fotos"))) << run;
 
     run = run_cli({QStringLiteral("info"), dir.filePath(QStringLiteral("shot2_rectified.json"))});
     ASSERT_EQ(run.status, 0) << run;

@@ -140,7 +140,12 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
         return cancelled();
 
     // 1. Edges of the original photograph.
-    const std::vector<PhotoEdge> found = detect_edges(photo, {}, [&] { return !going_on(done); });
+    std::vector<std::vector<cv::Point2d>> found;
+    if (options.edges && options.edges->size == size)
+        found = options.edges->edges;
+    else
+        for (PhotoEdge& e : detect_edges(photo, {}, [&] { return !going_on(done); }))
+            found.push_back(std::move(e.points));
     if (!going_on(0.6))
         return cancelled();
     AutoRefineResult result;
@@ -160,35 +165,20 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
         std::vector<PointList> marked = manual_lines;
         if (current)
             marked.insert(marked.end(), current->lines.begin(), current->lines.end());
-        std::vector<std::vector<cv::Point2d>> edge_points;
-        for (const PhotoEdge& e : found)
-            edge_points.push_back(e.points);
-        const int own = static_cast<int>(edge_points.size());
-        std::vector<const std::vector<std::vector<cv::Point2d>>*> photo_edges{&edge_points};
+        const int own = static_cast<int>(found.size());
+        std::vector<const std::vector<std::vector<cv::Point2d>>*> photo_edges{&found};
         for (const PhotoEdges* other : others)
             photo_edges.push_back(&other->edges);
         const int photos = static_cast<int>(photo_edges.size());
         const EdgeLensFit fit = photos >= 2 ? fit_lens_from_photos(size, photo_edges, marked)
-                                            : fit_lens_from_edges(size, edge_points, marked);
+                                            : fit_lens_from_edges(size, found, marked);
         result.lens_fit = fit.fit;
-        if (fit.fit && fit.fit->improves()) {
-            LensCorrection next = LensCorrection::division(size, fit.fit->k1, marked);
-            next.center = fit.fit->center;
-            // A centre the edges moved clearly off the middle is the optical
-            // centre too: small cameras are seldom built on their sensor's middle.
-            next.optical_center = fit.fit->center_fitted;
-            if (photos >= 2) {
-                next.photos = photos;
-                next.center_sigma_px = fit.fit->center_sigma;
-                next.residual_px = fit.fit->rms_after;
-            }
-            if (next.prepare(size)) {
-                lens = std::move(next);
-                result.lens_changed = true;
-                for (int i : fit.edges_used)
-                    if (i < own)  // the overlay shows this photograph's edges only
-                        lens_edges.push_back(i);
-            }
+        if (auto next = fit.fit ? lens_of_fit(size, *fit.fit, photos, marked) : std::nullopt) {
+            lens = std::move(next);
+            result.lens_changed = true;
+            for (int i : fit.edges_used)
+                if (i < own)  // the overlay shows this photograph's edges only
+                    lens_edges.push_back(i);
         }
     }
     if (!going_on(0.75))
@@ -220,8 +210,8 @@ AutoRefineResult refine(const cv::Mat& photo, const PointList& corners, const st
 
     std::vector<EdgeLine> lines;
     std::vector<std::vector<cv::Point2d>> edge_points;
-    for (const PhotoEdge& e : found) {
-        std::vector<cv::Point2d> pts = e.points;
+    for (const std::vector<cv::Point2d>& edge : found) {
+        std::vector<cv::Point2d> pts = edge;
         if (in_force)
             for (cv::Point2d& p : pts)
                 p = in_force->undistort(p);

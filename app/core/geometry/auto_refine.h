@@ -63,6 +63,10 @@ struct AutoRefineOptions {
     // centre, and with it the optical centre, to some ten pixels, the edges
     // of a dozen to one or two.
     std::vector<PhotoEdges> same_camera;
+    // This photograph's own edges where they were found already
+    // (find_photo_edges of this very photograph, as a series finds them to
+    // lend them to the others' lenses); found here otherwise.
+    std::optional<PhotoEdges> edges;
 };
 
 struct AutoRefineResult {

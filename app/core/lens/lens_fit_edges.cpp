@@ -147,4 +147,24 @@ EdgeLensFit fit_lens_from_photos(cv::Size original_size,
     return pooled;
 }
 
+std::optional<LensCorrection> lens_of_fit(cv::Size original_size, const StraightnessFit& fit, int photos,
+                                          std::vector<PointList> lines)
+{
+    if (!fit.improves())
+        return std::nullopt;
+    LensCorrection lens = LensCorrection::division(original_size, fit.k1, std::move(lines));
+    lens.center = fit.center;
+    // A centre the edges moved clearly off the middle is the optical centre
+    // too: small cameras are seldom built on their sensor's middle.
+    lens.optical_center = fit.center_fitted;
+    if (photos >= 2) {
+        lens.photos = photos;
+        lens.center_sigma_px = fit.center_sigma;
+        lens.residual_px = fit.rms_after;
+    }
+    if (!lens.prepare(original_size))
+        return std::nullopt;
+    return lens;
+}
+
 }  // namespace trevanox

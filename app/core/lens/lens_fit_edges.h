@@ -12,6 +12,7 @@
 #include <opencv2/core.hpp>
 
 #include "core/lens/lens_fit.h"
+#include "core/lens/lens_model.h"
 #include "core/number.h"
 
 namespace trevanox {
@@ -46,5 +47,13 @@ EdgeLensFit fit_lens_from_edges(cv::Size original_size, const std::vector<std::v
 EdgeLensFit fit_lens_from_photos(cv::Size original_size,
                                  const std::vector<const std::vector<std::vector<cv::Point2d>>*>& photos,
                                  const std::vector<PointList>& manual_lines);
+
+// The division lens of an applicable fit from the edges of `photos`
+// photographs and the marked `lines`, prepared for the photograph: its centre
+// is the optical centre too where the edges moved it clearly, and a lens from
+// several photographs records how many and how sure they placed it. Absent
+// where the fit is not to be applied or the lens would fold.
+std::optional<LensCorrection> lens_of_fit(cv::Size original_size, const StraightnessFit& fit, int photos,
+                                          std::vector<PointList> lines);
 
 }  // namespace trevanox

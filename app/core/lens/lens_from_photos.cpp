@@ -37,7 +37,7 @@ LensFromPhotos lens_from_photos(const cv::Mat& photo, const std::string& photo_p
     if (photo.empty())
         return result;
     const cv::Size size = photo.size();
-    const std::string camera = camera_identity(photo_path);
+    const CameraKey camera = camera_key(photo_path, size);
     const std::string self = photo_path.empty() ? std::string() : absolute_path(photo_path);
 
     std::vector<PhotoEdges> edges{find_photo_edges(photo)};
@@ -59,7 +59,7 @@ LensFromPhotos lens_from_photos(const cv::Mat& photo, const std::string& photo_p
                           .arg(read.image.rows)
                           .arg(size.width)
                           .arg(size.height));
-        } else if (camera_identity(path) != camera) {
+        } else if (camera_key(path, read.image.size()) != camera) {
             leave_out(CoreText::tr("andere Kamera, anderes Objektiv oder andere Brennweite"));
         } else {
             edges.push_back(find_photo_edges(read.image));
@@ -84,18 +84,14 @@ LensFromPhotos lens_from_photos(const cv::Mat& photo, const std::string& photo_p
         result.message = (fit.fit ? lens_fit_reason(*fit.fit) : CoreText::str(CoreText::tr(kTooFewEdgesMessage))) + unused;
         return result;
     }
-    LensCorrection lens = LensCorrection::division(size, fit.fit->k1, lines);
-    lens.center = fit.fit->center;
-    lens.optical_center = fit.fit->center_fitted;
-    lens.photos = result.photos;
-    lens.center_sigma_px = fit.fit->center_sigma;
-    lens.residual_px = fit.fit->rms_after;
-    if (!lens.prepare(size)) {
+    std::optional<LensCorrection> made = lens_of_fit(size, *fit.fit, result.photos, lines);
+    if (!made) {
         StraightnessFit folds = *fit.fit;
         folds.verdict = LensFitVerdict::Folds;
         result.message = lens_fit_reason(folds) + unused;
         return result;
     }
+    LensCorrection& lens = *made;
     const QString k1 = CoreText::q(minus_sign(fixed(lens.k1, 2)));
     result.message =
         CoreText::str(lens.optical_center
@@ -104,7 +100,7 @@ LensFromPhotos lens_from_photos(const cv::Mat& photo, const std::string& photo_p
                                 .arg(k1, CoreText::q(fixed(lens.center.x, 0)), CoreText::q(fixed(lens.center.y, 0)))
                           : CoreText::tr("Objektiv aus %1 Fotos: k1 = %2").arg(result.photos).arg(k1)) +
         unused;
-    result.lens = std::move(lens);
+    result.lens = std::move(made);
     return result;
 }
 
@@ -112,9 +108,9 @@ std::vector<PhotoEdges> same_camera_edges(const std::string& path, cv::Size size
                                           const std::vector<std::pair<std::string, cv::Mat>>& photos)
 {
     std::vector<PhotoEdges> out;
-    const std::string camera = camera_identity(path);
+    const CameraKey camera = camera_key(path, size);
     for (const auto& [other, image] : photos)
-        if (!image.empty() && image.size() == size && camera_identity(other) == camera)
+        if (!image.empty() && camera_key(other, image.size()) == camera)
             out.push_back(find_photo_edges(image));
     return out;
 }

@@ -59,9 +59,20 @@ std::optional<double> focal_px_for_photo(const std::string& path, cv::Size image
 std::string lens_profile_text(const LensProfile& profile);
 
 // What tells the camera, lens and zoom that took a photograph: maker, model,
-// lens and focal length from its EXIF tags (empty without them). Photographs
-// of one size with the same answer share one lens correction.
+// lens and focal length from its EXIF tags (empty without them).
 std::string camera_identity(const std::string& path);
+
+// A photograph's camera, lens and zoom with its size: photographs with equal
+// keys share one lens correction.
+struct CameraKey {
+    std::string identity;  // camera_identity
+    cv::Size size;
+    bool operator==(const CameraKey& other) const { return identity == other.identity && size == other.size; }
+};
+inline CameraKey camera_key(const std::string& path, cv::Size size)
+{
+    return {camera_identity(path), size};
+}
 
 // Both steps for a photograph file.
 std::optional<LensProfile> lens_profile_for_photo(const std::string& path, cv::Size image_size);
