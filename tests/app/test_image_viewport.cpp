@@ -1,3 +1,6 @@
+// The viewport: its zoom strip, showing an image, fit and zoom steps, mouse
+// input and the overlays it keeps.
+
 #include "image_viewport.h"
 #include "support/viewport_fixture.h"
 
